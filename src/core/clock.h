@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vantor {
+
+class VirtualClock;
+
+// A periodic timer of the virtual clock. Enabling it starts a fresh interval.
+class Timer
+{
+public:
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool on);
+    int interval() const { return m_interval; }
+
+private:
+    friend class VirtualClock;
+    Timer(VirtualClock &clock, int intervalMs, std::function<void()> onTimer)
+        : m_clock(clock), m_interval(intervalMs), m_onTimer(std::move(onTimer))
+    {
+    }
+
+    VirtualClock &m_clock;
+    int m_interval;
+    std::function<void()> m_onTimer;
+    bool m_enabled = false;
+    std::int64_t m_due = 0;
+    std::uint64_t m_enableOrder = 0;
+};
+
+// Station time. Nothing in the core reads a real clock: the panel advances this one
+// by the elapsed real time, the script runner by its `wait` command.
+class VirtualClock
+{
+public:
+    Timer &addTimer(int intervalMs, std::function<void()> onTimer);
+
+    // Fires every timer that falls due within the next `ms`, in time order; timers due
+    // at the same instant fire in the order in which they were enabled.
+    void advance(std::int64_t ms);
+    std::int64_t now() const { return m_now; }
+
+private:
+    friend class Timer;
+    Timer *nextDue(std::int64_t until) const;
+
+    std::vector<std::unique_ptr<Timer>> m_timers;
+    std::int64_t m_now = 0;
+    std::uint64_t m_enableCount = 0;
+};
+
+} // namespace vantor

@@ -1,0 +1,279 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantor {
+
+// The station's colour names; the panel maps them to RGB, the script runner prints them.
+enum class Color {
+    clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray, clSilver, clRed,
+    clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite, clMoneyGreen, clSkyBlue,
+    clMenuHighlight, clActiveCaption, clDarkGreen,
+};
+const char *colorName(Color c);
+bool colorFromName(const std::string &name, Color &out);
+
+// One property as the script runner prints it: its name, its text, and whether the text
+// is printed in quotes.
+struct Property
+{
+    std::string name;
+    std::string value;
+    bool quoted = false;
+};
+using PropertyList = std::vector<Property>;
+
+// State of one control of a window, read and written by the logic exactly where the
+// behaviour reads or writes that control. Containers form a parent chain: a control can
+// be operated only while it and every container above it are visible, enabled and shown.
+class Control
+{
+public:
+    explicit Control(std::string name, Control *parent = nullptr)
+        : m_name(std::move(name)), m_parent(parent)
+    {
+        if (parent)
+            parent->m_children.push_back(this);
+    }
+    virtual ~Control() = default;
+    Control(const Control &) = delete;
+    Control &operator=(const Control &) = delete;
+
+    const std::string &name() const { return m_name; }
+    Control *parent() const { return m_parent; }
+
+    bool visible = true;
+    bool enabled = true;
+
+    // A tab sheet is shown only while it is the page control's page.
+    virtual bool shown() const { return visible; }
+    virtual bool operable() const;
+
+    // What a touch on the panel does (click, toggle); nothing for a display.
+    virtual void touch() {}
+    virtual void properties(PropertyList &out) const;
+    const std::vector<Control *> &children() const { return m_children; }
+
+protected:
+    virtual void ownProperties(PropertyList &) const {}
+
+private:
+    std::string m_name;
+    Control *m_parent;
+    std::vector<Control *> m_children;
+};
+
+// Panel, group box, tab sheet, window content: a container with an optional caption.
+class Panel : public Control
+{
+public:
+    Panel(std::string name, Control *parent, Color c, std::string caption = {})
+        : Control(std::move(name), parent), color(c), caption(std::move(caption))
+    {
+    }
+    Color color;
+    std::string caption;
+    std::function<void()> onClick;
+    void touch() override;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+// Label, plain button, tab sheet caption, entry field: a caption and an optional click.
+class Label : public Control
+{
+public:
+    Label(std::string name, Control *parent, std::string caption = {})
+        : Control(std::move(name), parent), caption(std::move(caption))
+    {
+    }
+    std::string caption;
+    std::function<void()> onClick;
+    void touch() override;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+// Colour button with a caption of several lines.
+class ColorButton : public Control
+{
+public:
+    ColorButton(std::string name, Control *parent, Color c, std::vector<std::string> lines)
+        : Control(std::move(name), parent), color(c), lines(std::move(lines))
+    {
+    }
+    Color color;
+    std::vector<std::string> lines;
+    std::function<void()> onClick;
+    void setCaption(std::string line) { lines = {std::move(line)}; }
+    void touch() override;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+// Switch LED, rocker, the editor's switches: setting `Active` to a new value runs the
+// change handler, whether a touch or the logic sets it.
+class Switch : public Control
+{
+public:
+    Switch(std::string name, Control *parent, bool active = false, std::string caption = {},
+           bool hasCaption = false)
+        : Control(std::move(name), parent), caption(std::move(caption)), m_active(active),
+          m_hasCaption(hasCaption)
+    {
+    }
+    bool active() const { return m_active; }
+    void setActive(bool on);
+    std::string caption;
+    std::function<void()> onChange;
+    void touch() override { setActive(!m_active); }
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+
+private:
+    bool m_active;
+    bool m_hasCaption;
+};
+
+// Three-way rocker: only its up and down clicks act.
+class Rocker3Way : public Control
+{
+public:
+    using Control::Control;
+    std::function<void()> onUpClick;
+    std::function<void()> onDownClick;
+};
+
+class Led : public Control
+{
+public:
+    Led(std::string name, Control *parent, Color activeColor = Color::clLime, bool active = false)
+        : Control(std::move(name), parent), active(active), activeColor(activeColor)
+    {
+    }
+    bool active;
+    Color activeColor;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+class Pipe : public Control
+{
+public:
+    Pipe(std::string name, Control *parent, Color tube)
+        : Control(std::move(name), parent), tubeColor(tube)
+    {
+    }
+    Color tubeColor;
+    bool flowOn = false;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+class Motor : public Control
+{
+public:
+    using Control::Control;
+    bool fanOn = false;
+    Color backGroundColor = Color::clSilver;
+    Color bladeColors[3] = {Color::clBlack, Color::clWhite, Color::clWhite};
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+class SevenSegment : public Control
+{
+public:
+    SevenSegment(std::string name, Control *parent, int digits, bool showSign = false,
+                 bool powerOff = false)
+        : Control(std::move(name), parent), powerOff(powerOff), digits(digits), showSign(showSign)
+    {
+    }
+    int value = 0;
+    bool powerOff;
+    const int digits;
+    const bool showSign;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+class LedBar : public Control
+{
+public:
+    using Control::Control;
+    int position = 0;
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+// Page control: setting the page from code runs no handler; a touch on a tab header does.
+class PageControl : public Control
+{
+public:
+    using Control::Control;
+    int page = 0;
+    std::function<void()> onChange;
+    void touchTab(int index);
+
+protected:
+    void ownProperties(PropertyList &out) const override;
+};
+
+class TabSheet : public Label
+{
+public:
+    TabSheet(std::string name, PageControl *pages, int index, std::string caption)
+        : Label(std::move(name), pages, std::move(caption)), m_pages(pages), m_index(index)
+    {
+    }
+    bool shown() const override { return visible && m_pages->page == m_index; }
+    // A touch on a tab sheet is a touch on its header, which is always visible.
+    void touch() override { m_pages->touchTab(m_index); }
+    bool operable() const override { return m_pages->operable(); }
+    int index() const { return m_index; }
+
+private:
+    PageControl *m_pages;
+    int m_index;
+};
+
+// A frame that slides over the main window: keyboard, editor, warning, resume window.
+class Window : public Control
+{
+public:
+    Window(std::string name, int left, int top)
+        : Control(std::move(name)), left(left), top(top)
+    {
+        visible = false;
+    }
+    int left;
+    int top;
+    void properties(PropertyList &out) const override;
+};
+
+// The data grid of the recipe page: the rows it lists and the highlighted one.
+class Grid : public Control
+{
+public:
+    using Control::Control;
+    std::vector<std::string> rows;
+    int current = -1;
+
+protected:
+    // Printed as the caption of the highlighted row.
+    void ownProperties(PropertyList &out) const override;
+};
+
+} // namespace vantor

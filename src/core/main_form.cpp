@@ -1,0 +1,29 @@
+#include "main_form.h"
+
+namespace vantor {
+
+void indexControls(Control &root, const std::string &prefix, std::map<std::string, Control *> &out)
+{
+    out[prefix + root.name()] = &root;
+    for (Control *child : root.children())
+        indexControls(*child, prefix, out);
+}
+
+MainForm::MainForm()
+{
+    iSL1.enabled = false;
+    for (ColorButton *b : {&dxfCB11, &dxfCB10, &dxfCB9})
+        b->enabled = false;
+    const int designSetPoints[7] = {65, 70, 75, 80, 85, 90, 95};
+    for (int i = 0; i < 7; ++i)
+        setPointDisplays[i]->value = designSetPoints[i];
+    indexControls(form1, {}, m_byName);
+}
+
+Control *MainForm::find(const std::string &name) const
+{
+    const auto it = m_byName.find(name);
+    return it == m_byName.end() ? nullptr : it->second;
+}
+
+} // namespace vantor

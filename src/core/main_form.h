@@ -1,0 +1,174 @@
+#pragma once
+
+#include "controls.h"
+
+#include <map>
+#include <string>
+
+namespace vantor {
+
+using C = Color;
+
+// The control model of the main window: every control that the logic reads or writes,
+// with its layout name and design state. Members are declared parent before child.
+struct MainForm
+{
+    MainForm();
+
+    Control form1{"Form1"};
+    Panel Panel19{"Panel19", &form1, C::clMenuHighlight, "ЭМУЛЯТОР"};
+    PageControl PageControl1{"PageControl1", &form1};
+    TabSheet TabSheet1{"TabSheet1", &PageControl1, 0, "  ПРОИЗВОДСТВО  "};
+    TabSheet TabSheet2{"TabSheet2", &PageControl1, 1, "  БАЗА РЕЦЕПТОВ  "};
+    TabSheet TabSheet3{"TabSheet3", &PageControl1, 2, "  КАЛИБРОВКА  "};
+    TabSheet TabSheet4{"TabSheet4", &PageControl1, 3, "  РЕЖИМ ПЕЧИ  "};
+    TabSheet TabSheet5{"TabSheet5", &PageControl1, 4, "  КОНТРОЛЬ  "};
+
+    // Control panel.
+    Panel Panel1{"Panel1", &form1, C::clSilver};
+    Panel dxfGroupBox1{"dxfGroupBox1", &Panel1, C::clSilver, "  ПАНЕЛЬ УПРАВЛЕНИЯ  "};
+    Label iLabel15{"iLabel15", &dxfGroupBox1, "ПОДГОТОВКА"};
+    Switch iSR1{"iSR1", &dxfGroupBox1};
+    Panel Panel5{"Panel5", &dxfGroupBox1, C::clSilver};
+    Switch iSL1{"iSL1", &Panel5, true, "ПРОИЗВОДСТВО", true};
+    Switch iSL2{"iSL2", &Panel5, false, "БАЗА РЕЦЕПТОВ", true};
+    Switch iSL3{"iSL3", &Panel5, false, "КАЛИБРОВКА", true};
+    Switch iSL4{"iSL4", &Panel5, false, "РЕЖИМ ПЕЧИ", true};
+    Switch iSL5{"iSL5", &Panel5, false, "КОНТРОЛЬ", true};
+    ColorButton StartB{"StartB", &dxfGroupBox1, C::clGreen, {"СТАРТ"}};
+    ColorButton OFFButton{"OFFButton", &dxfGroupBox1, C::clNavy, {"ВЫКЛЮЧИТЬ"}};
+    Panel Panel20{"Panel20", &form1, C::clNavy};
+
+    // Mimic (tab 0).
+    Panel Panel2{"Panel2", &TabSheet1, C::clTeal};
+    Pipe iTRN{"iTRN", &Panel2, C::clGray};
+    SevenSegment iSSV{"iSSV", &Panel2, 3, false, true};
+    Led iLAOK{"iLAOK", &Panel2, C::clLime, true};
+    SevenSegment iSST{"iSST", &Panel2, 3, false, true};
+    Led iL1DH{"iL1DH", &Panel2, C::clRed};
+    Led iL1DL{"iL1DL", &Panel2};
+    Led iL2DH{"iL2DH", &Panel2, C::clRed};
+    Led iL2DL{"iL2DL", &Panel2};
+    Pipe iP1D{"iP1D", &Panel2, C::clGreen};
+    Pipe iP2D{"iP2D", &Panel2, C::clGreen};
+    Led iL1H{"iL1H", &Panel2};
+    Led iL1L{"iL1L", &Panel2, C::clRed};
+    Led iL2H{"iL2H", &Panel2};
+    Led iL2L{"iL2L", &Panel2, C::clRed};
+    Led iL3L{"iL3L", &Panel2, C::clRed};
+    Led iL4L{"iL4L", &Panel2, C::clRed};
+    Pipe iP1{"iP1", &Panel2, C::clGreen};
+    Pipe iP2{"iP2", &Panel2, C::clGreen};
+    Pipe iP3{"iP3", &Panel2, C::clGreen};
+    Pipe iP4{"iP4", &Panel2, C::clGreen};
+    LedBar iWG{"iWG", &Panel2};
+    SevenSegment iSSWG{"iSSWG", &Panel2, 4};
+    SevenSegment iSSW1{"iSSW1", &Panel2, 3};
+    SevenSegment iSSW2{"iSSW2", &Panel2, 3};
+    SevenSegment iSSW3{"iSSW3", &Panel2, 3};
+    SevenSegment iSSW4{"iSSW4", &Panel2, 3};
+    Led iLWC{"iLWC", &Panel2, C::clLime, true};
+    Led iLWO{"iLWO", &Panel2, C::clRed};
+    Led iLCLW{"iLCLW", &Panel2};
+    Led iLOLW{"iLOLW", &Panel2, C::clRed};
+    Panel Panel3{"Panel3", &Panel2, C::clNavy};
+    Motor iMIX{"iMIX", &Panel3};
+    SevenSegment iSSM{"iSSM", &Panel2, 3};
+    Led iLLMIX{"iLLMIX", &Panel2};
+    Label Button1{"Button1", &Panel2, "Открыть"};
+    Label Button9{"Button9", &Panel2, "Закрыть"};
+    Led iLMC{"iLMC", &Panel2, C::clLime, true};
+    Led iLMO{"iLMO", &Panel2, C::clRed};
+    Led iLCLM{"iLCLM", &Panel2};
+    Led iLOLM{"iLOLM", &Panel2, C::clRed};
+    Led iLFE{"iLFE", &Panel2, C::clRed};
+    Label iLabel1b{"iLabel1b", &Panel2};
+    Label iLabel2b{"iLabel2b", &Panel2};
+    Label iLabel3b{"iLabel3b", &Panel2};
+    Label iLabel4b{"iLabel4b", &Panel2};
+    Panel Panel4{"Panel4", &Panel2, C::clSilver};
+    Panel LWork{"LWork", &Panel4, C::clBlack};
+    SevenSegment LZW{"LZW", &Panel4, 2};
+    Panel Panel21{"Panel21", &Panel4, C::clBlack};
+    SevenSegment LZM{"LZM", &Panel4, 2};
+    Panel Panel22{"Panel22", &Panel4, C::clBlack};
+    SevenSegment LZCnt{"LZCnt", &Panel4, 2};
+
+    // Recipe browser (tab 1).
+    Panel Panel6{"Panel6", &TabSheet2, C::clSilver};
+    Grid DBGrid1{"DBGrid1", &Panel6};
+    Rocker3Way iSwitchRocker3Way1{"iSwitchRocker3Way1", &Panel6};
+    ColorButton dxfCB12{"dxfCB12", &Panel6, C::clRed, {"ДОСТУП"}};
+    ColorButton dxfColorButton8{"dxfColorButton8", &Panel6, C::clTeal, {"ВЫБРАТЬ"}};
+    ColorButton dxfCB11{"dxfCB11", &Panel6, C::clGray, {"УДАЛИТЬ"}};
+    ColorButton dxfCB10{"dxfCB10", &Panel6, C::clGray, {"ИЗМЕНИТЬ"}};
+    ColorButton dxfCB9{"dxfCB9", &Panel6, C::clGray, {"ДОБАВИТЬ"}};
+
+    // Calibration (tab 2).
+    Panel Panel7{"Panel7", &TabSheet3, C::clSilver};
+    Panel dxfGroupBox4{"dxfGroupBox4", &Panel7, C::clSilver, "  НУЛЕВОЙ ВЕС  "};
+    ColorButton dxfColorButton5{"dxfColorButton5", &dxfGroupBox4, C::clTeal, {">0<"}};
+    Led iLRWNull{"iLRWNull", &dxfGroupBox4};
+    Panel dxfGroupBox5{"dxfGroupBox5", &Panel7, C::clSilver, "  ЭТАЛОННЫЙ ВЕС  "};
+    ColorButton dxfColorButton6{"dxfColorButton6", &dxfGroupBox5, C::clTeal, {"<+>"}};
+    Led iLRWEtal{"iLRWEtal", &dxfGroupBox5};
+    Panel dxfGroupBox6{"dxfGroupBox6", &Panel7, C::clSilver, "  ЭТАЛОННЫЙ ВЕС "};
+    SevenSegment iSSet{"iSSet", &dxfGroupBox6, 4};
+    ColorButton dxfColorButton7{"dxfColorButton7", &dxfGroupBox6, C::clTeal, {"ИЗМЕНИТЬ"}};
+    ColorButton dxfColorButton1{"dxfColorButton1", &Panel7, C::clRed, {"ДОСТУП"}};
+
+    // Oven set points (tab 3).
+    Panel Panel8{"Panel8", &TabSheet4, C::clSilver};
+    SevenSegment iTemp0{"iTemp0", &Panel8, 3};
+    SevenSegment iTemp1{"iTemp1", &Panel8, 3};
+    SevenSegment iTemp2{"iTemp2", &Panel8, 3};
+    SevenSegment iTemp3{"iTemp3", &Panel8, 3};
+    SevenSegment iTemp4{"iTemp4", &Panel8, 3};
+    SevenSegment iTemp5{"iTemp5", &Panel8, 3};
+    SevenSegment iTemp6{"iTemp6", &Panel8, 3};
+    Label Button2{"Button2", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button3{"Button3", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button4{"Button4", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button5{"Button5", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button6{"Button6", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button7{"Button7", &Panel8, "ИЗМЕНИТЬ"};
+    Label Button8{"Button8", &Panel8, "ИЗМЕНИТЬ"};
+
+    // Manual control (tab 4).
+    Panel Panel9{"Panel9", &TabSheet5, C::clSilver};
+    SevenSegment iSGH{"iSGH", &Panel9, 4, true};
+    ColorButton dxfBNull{"dxfBNull", &Panel9, C::clWhite, {">0<"}};
+    Switch iSRTR{"iSRTR", &Panel9};
+    Switch iSRB1D{"iSRB1D", &Panel9};
+    Switch iSRB2D{"iSRB2D", &Panel9};
+    Switch iSRMIX{"iSRMIX", &Panel9};
+    Switch iSRB1{"iSRB1", &Panel9};
+    Switch iSRB2{"iSRB2", &Panel9};
+    Switch iSRB3{"iSRB3", &Panel9};
+    Switch iSRB4{"iSRB4", &Panel9};
+    Switch iSRWO{"iSRWO", &Panel9};
+    Switch iSRWC{"iSRWC", &Panel9};
+    Switch iSRMO{"iSRMO", &Panel9};
+    Switch iSRMC{"iSRMC", &Panel9};
+
+    // Indexed views used by the rules that go over bins, set points and switches.
+    Pipe *binPipes[4] = {&iP1, &iP2, &iP3, &iP4};
+    Led *binEmptyLeds[4] = {&iL1L, &iL2L, &iL3L, &iL4L};
+    Label *binEmptyLabels[4] = {&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b};
+    SevenSegment *binDisplays[4] = {&iSSW1, &iSSW2, &iSSW3, &iSSW4};
+    SevenSegment *setPointDisplays[7] = {&iTemp0, &iTemp1, &iTemp2, &iTemp3,
+                                         &iTemp4, &iTemp5, &iTemp6};
+    Label *setPointButtons[7] = {&Button2, &Button3, &Button4, &Button5,
+                                 &Button6, &Button7, &Button8};
+    Switch *modeSwitches[5] = {&iSL1, &iSL2, &iSL3, &iSL4, &iSL5};
+
+    Control *find(const std::string &name) const;
+
+private:
+    std::map<std::string, Control *> m_byName;
+};
+
+// Every control below `root`, keyed by name (prefixed, e.g. "Form2.Button51").
+void indexControls(Control &root, const std::string &prefix, std::map<std::string, Control *> &out);
+
+} // namespace vantor

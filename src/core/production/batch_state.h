@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vantor {
+
+// The state of a production run: flags, the two state machines, the recipe copy and the
+// values that the mimic shows (the displays only show them; the rules use these fields).
+struct BatchState
+{
+    bool Running = false;
+    bool Paused = false;
+    bool FirstTick = true;
+    bool ResumePending = false;
+    int DoserStep = 0;
+    int DoserPhase = 0;
+    int MixerPhase = 0;
+    bool MixerPermit = true;
+    bool DoseReached = true;
+    int DumpCountdown = 10;
+    int UnloadCountdown = 10;
+    std::uint8_t SavedOutWord = 0;
+    std::uint8_t SavedGateWord = 0;
+    int MixerLoadedAtExit = 0;
+    std::string SelectedRecipe;
+
+    // Copy of the recipe, read once per run.
+    std::array<bool, 4> BUN{};
+    std::array<int, 4> W{};
+    bool ADD = false;
+    bool MIX = false;
+    int TIME = 0;
+    bool UNLD = false;
+    int TUNLD = 0;
+
+    int DoserBatch = 0;
+    int MixerBatch = 0;
+    int BatchCount = 0;
+    std::array<int, 4> BinWeight{};
+    int ScaleTotal = 0;
+    int MixSeconds = 0;
+    std::string DoserText;
+    std::string MixerText;
+    bool MixerHoldsBatch = false;
+
+    bool producing() const { return Running && !Paused; }
+};
+
+// The interrupted run as the settings file held it at start-up.
+struct ResumeSnapshot
+{
+    std::string recipe;
+    std::array<int, 4> binWeights{};
+    int mixSeconds = 0;
+    int doserStep = 0;
+    int doserPhase = 0;
+    int mixerPhase = 0;
+    int inWord = 0xD4AA;
+    int faultWord = 0;
+    std::string doserText;
+    std::string mixerText;
+    int doserBatch = 0;
+    int mixerBatch = 0;
+};
+
+} // namespace vantor

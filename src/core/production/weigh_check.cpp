@@ -1,0 +1,39 @@
+#include "sequencer.h"
+
+#include "../arith.h"
+#include "../main_form.h"
+#include "../plant/plant.h"
+#include "../shell/settings.h"
+
+namespace vantor {
+
+void Sequencer::WeighCheck()
+{
+    if (!m_batch.Running && m_form.PageControl1.page == 4) {
+        m_form.iSGH.value = m_plant.CurrentWeight();
+        return;
+    }
+    if (m_batch.DoseReached)
+        return;
+
+    const int w = m_plant.CurrentWeight();
+    const int n = m_batch.DoserStep;
+    if (n >= 1 && n <= 4) {
+        const auto bin = static_cast<std::size_t>(n - 1);
+        const int target = m_batch.W[bin];
+        m_batch.BinWeight[bin] = w;
+        // Signed 64-bit so that a target near the 32-bit limit cannot wrap.
+        if (static_cast<long long>(w) >= static_cast<long long>(target) - m_settings.DeltaX)
+            m_batch.MixerPermit = false;
+        if (w >= target) {
+            m_plant.ClearOutput(n + 1);
+            m_batch.DoseReached = true;
+        }
+    }
+    int total = 0;
+    for (int weight : m_batch.BinWeight)
+        total = wrapAdd(total, weight);
+    m_batch.ScaleTotal = total;
+}
+
+} // namespace vantor

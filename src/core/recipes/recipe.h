@@ -1,0 +1,21 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace vantor {
+
+// One record of the recipe table; an empty field reads as "", false or 0.
+struct Recipe
+{
+    std::string NAME;
+    std::array<bool, 4> BUN{};
+    std::array<int, 4> W{};
+    bool ADD = false;
+    bool MIX = false;
+    int TIME = 0;
+    bool UNLD = false;
+    int TUNLD = 0;
+};
+
+} // namespace vantor

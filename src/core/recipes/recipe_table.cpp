@@ -1,0 +1,285 @@
+#include "recipe_table.h"
+
+#include <algorithm>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace vantor {
+
+namespace {
+
+const char *const createTable =
+    "CREATE TABLE Recepts (\"NAME\" TEXT, \"BUN1\" INTEGER, \"BUN2\" INTEGER, \"BUN3\" INTEGER, "
+    "\"BUN4\" INTEGER, \"W1\" INTEGER, \"W2\" INTEGER, \"W3\" INTEGER, \"W4\" INTEGER, "
+    "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
+    "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
+
+const char *const selectAll =
+    "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
+    "FROM Recepts ORDER BY NAME, rowid";
+
+const char *const insertRow =
+    "INSERT INTO Recepts (NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, "
+    "UNLD, TUNLD) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+
+const char *const updateRow =
+    "UPDATE Recepts SET NAME = ?1, BUN1 = ?2, BUN2 = ?3, BUN3 = ?4, BUN4 = ?5, W1 = ?6, "
+    "W2 = ?7, W3 = ?8, W4 = ?9, \"ADD\" = ?10, MIX = ?11, TIME = ?12, UNLD = ?13, TUNLD = ?14 "
+    "WHERE rowid = ?15";
+
+// A prepared statement that finalizes itself.
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const char *sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    bool ok() const { return m_rc == SQLITE_OK; }
+    sqlite3_stmt *get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_rc;
+};
+
+int columnInt(sqlite3_stmt *s, int col)
+{
+    return static_cast<int>(sqlite3_column_int64(s, col));
+}
+
+void bindRecipe(sqlite3_stmt *s, const Recipe &r)
+{
+    sqlite3_bind_text(s, 1, r.NAME.c_str(), -1, SQLITE_TRANSIENT);
+    for (int i = 0; i < 4; ++i) {
+        sqlite3_bind_int(s, 2 + i, r.BUN[static_cast<std::size_t>(i)] ? 1 : 0);
+        sqlite3_bind_int(s, 6 + i, r.W[static_cast<std::size_t>(i)]);
+    }
+    sqlite3_bind_int(s, 10, r.ADD ? 1 : 0);
+    sqlite3_bind_int(s, 11, r.MIX ? 1 : 0);
+    sqlite3_bind_int(s, 12, r.TIME);
+    sqlite3_bind_int(s, 13, r.UNLD ? 1 : 0);
+    sqlite3_bind_int(s, 14, r.TUNLD);
+}
+
+} // namespace
+
+std::string cutName(const std::string &name)
+{
+    int characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const bool startsCharacter = (static_cast<unsigned char>(name[i]) & 0xC0) != 0x80;
+        if (startsCharacter && ++characters > RecipeTable::NameLength)
+            return name.substr(0, i);
+    }
+    return name;
+}
+
+RecipeTable::RecipeTable(std::string path) : m_path(std::move(path)) {}
+
+RecipeTable::~RecipeTable()
+{
+    sqlite3_close(m_db);
+}
+
+void RecipeTable::fail(const std::string &what) const
+{
+    throw TableError(m_path + ": " + what);
+}
+
+void RecipeTable::setUp()
+{
+    struct stat st{};
+    const bool exists = ::stat(m_path.c_str(), &st) == 0;
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
+    if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        fail(why + "; the station runs without recipes");
+    }
+    sqlite3_busy_timeout(db, 2000);
+    auto refuse = [&](const std::string &why) {
+        const std::string msg = why.empty() ? sqlite3_errmsg(db) : why;
+        sqlite3_close(db);
+        fail(msg + "; the file is left as it is and the station runs without recipes");
+    };
+
+    // No WAL: nothing but the database file itself lies beside the station.
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
+                     nullptr, nullptr) != SQLITE_OK)
+        refuse({});
+    {
+        Statement check(db, "PRAGMA quick_check");
+        if (!check.ok() || sqlite3_step(check.get()) != SQLITE_ROW)
+            refuse({});
+        const auto *verdict = sqlite3_column_text(check.get(), 0);
+        if (!verdict || std::string(reinterpret_cast<const char *>(verdict)) != "ok")
+            refuse("the database is damaged");
+    }
+    bool hasTable = false;
+    {
+        Statement q(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'Recepts'");
+        if (!q.ok())
+            refuse({});
+        hasTable = sqlite3_step(q.get()) == SQLITE_ROW;
+    }
+    if (!hasTable && sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK)
+        refuse({});
+    if (!Statement(db, selectAll).ok())
+        refuse("the table Recepts lacks the recipe fields");
+    m_db = db;
+}
+
+void RecipeTable::open()
+{
+    if (m_open || !m_db)
+        return;
+    reload();
+    m_open = true;
+    First();
+}
+
+void RecipeTable::close()
+{
+    // Every change is committed when it is made; nothing is left to flush.
+    m_open = false;
+    m_state = State::Browse;
+}
+
+void RecipeTable::reload()
+{
+    Statement q(m_db, selectAll);
+    if (!q.ok())
+        fail(sqlite3_errmsg(m_db));
+    std::vector<Row> rows;
+    int rc;
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        sqlite3_stmt *s = q.get();
+        Row row{sqlite3_column_int64(s, 0), {}};
+        Recipe &r = row.recipe;
+        if (const auto *text = sqlite3_column_text(s, 1))
+            r.NAME = reinterpret_cast<const char *>(text);
+        for (int i = 0; i < 4; ++i) {
+            r.BUN[static_cast<std::size_t>(i)] = columnInt(s, 2 + i) != 0;
+            r.W[static_cast<std::size_t>(i)] = columnInt(s, 6 + i);
+        }
+        r.ADD = columnInt(s, 10) != 0;
+        r.MIX = columnInt(s, 11) != 0;
+        r.TIME = columnInt(s, 12);
+        r.UNLD = columnInt(s, 13) != 0;
+        r.TUNLD = columnInt(s, 14);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        fail(sqlite3_errmsg(m_db));
+    m_records = std::move(rows);
+}
+
+void RecipeTable::moveTo(std::int64_t rowid)
+{
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].rowid == rowid)
+            m_index = static_cast<int>(i);
+    }
+    m_eof = m_records.empty();
+}
+
+void RecipeTable::First()
+{
+    m_index = 0;
+    m_eof = m_records.empty();
+}
+
+void RecipeTable::Next()
+{
+    if (m_index + 1 < static_cast<int>(m_records.size()))
+        ++m_index;
+    else
+        m_eof = true;
+}
+
+void RecipeTable::Prior()
+{
+    if (m_index > 0)
+        --m_index;
+    m_eof = m_records.empty();
+}
+
+Recipe RecipeTable::current() const
+{
+    return m_records.empty() ? Recipe{} : m_records[static_cast<std::size_t>(m_index)].recipe;
+}
+
+std::vector<std::string> RecipeTable::names() const
+{
+    std::vector<std::string> out;
+    out.reserve(m_records.size());
+    for (const Row &row : m_records)
+        out.push_back(row.recipe.NAME);
+    return out;
+}
+
+void RecipeTable::Append()
+{
+    m_state = State::Insert;
+    m_buffer = Recipe{};
+}
+
+void RecipeTable::Edit()
+{
+    if (m_records.empty())
+        fail("there is no recipe to change");
+    m_state = State::Edit;
+    m_buffer = current();
+}
+
+void RecipeTable::Post()
+{
+    if (!m_db || m_state == State::Browse)
+        fail("no recipe is being added or changed");
+    const bool inserting = m_state == State::Insert;
+    m_state = State::Browse;
+    Recipe r = m_buffer;
+    r.NAME = cutName(r.NAME);
+    Statement s(m_db, inserting ? insertRow : updateRow);
+    if (!s.ok())
+        fail(sqlite3_errmsg(m_db));
+    bindRecipe(s.get(), r);
+    const std::int64_t editedRow = inserting ? 0 : m_records[static_cast<std::size_t>(m_index)].rowid;
+    if (!inserting)
+        sqlite3_bind_int64(s.get(), 15, editedRow);
+    if (sqlite3_step(s.get()) != SQLITE_DONE)
+        fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
+    const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
+    reload();
+    moveTo(rowid);
+}
+
+void RecipeTable::Delete()
+{
+    if (!m_db || m_records.empty())
+        fail("there is no recipe to delete");
+    Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1");
+    sqlite3_bind_int64(s.get(), 1, m_records[static_cast<std::size_t>(m_index)].rowid);
+    if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
+        fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
+    reload();
+    if (m_index >= static_cast<int>(m_records.size()))
+        m_index = std::max(0, static_cast<int>(m_records.size()) - 1);
+    m_eof = m_records.empty();
+}
+
+bool RecipeTable::GotoKey(const std::string &name)
+{
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].recipe.NAME == name) {
+            m_index = static_cast<int>(i);
+            m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace vantor

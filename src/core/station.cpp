@@ -1,0 +1,208 @@
+#include "station.h"
+
+#include "arith.h"
+
+#include <stdexcept>
+
+namespace vantor {
+
+Station::Station(std::string workDir)
+    : m_workDir(std::move(workDir)),
+      m_recipes(m_workDir + "/Recepts.edb"),
+      m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); })),
+      m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
+{
+    indexControls(m_form.form1, {}, m_controls);
+    wireMainForm();
+}
+
+void Station::wireMainForm()
+{
+    MainForm &f = m_form;
+    f.OFFButton.onClick = [this] { close(); };
+    f.Button1.onClick = [this] { m_plant.setInput(in::HatchClosed, false); };
+    f.Button9.onClick = [this] { m_plant.setInput(in::HatchClosed, true); };
+}
+
+void Station::start()
+{
+    // The main window always opens at the top-left corner; its layout is fixed.
+    dispatch([this] { FormCreate(); });
+}
+
+void Station::FormCreate()
+{
+    std::vector<std::string> problems;
+    const StoredSettings stored = SettingsFile(m_workDir + "/Vantor.ini").load(problems);
+    for (const std::string &p : problems)
+        showError(p);
+    applyStoredSettings(stored);
+
+    for (int i = 0; i < 7; ++i)
+        m_form.setPointDisplays[i]->value = m_settings.OvenSetPoints[static_cast<std::size_t>(i)];
+    m_form.iSSet.value = m_settings.ReferenceValue;
+
+    // A recipe file that cannot be used is reported and left alone; the plant and the
+    // timers still start, so only the recipes are missing.
+    try {
+        m_recipes.setUp();
+    } catch (const TableError &e) {
+        showError(e.what());
+    }
+
+    m_plant.ResetPlantState();
+    m_timer1.setEnabled(true);
+    m_timWork.setEnabled(true);
+}
+
+void Station::applyStoredSettings(const StoredSettings &s)
+{
+    m_settings.OvenSetPoints = s.ovenSetPoints;
+    m_settings.ZeroWeight = s.zeroWeight;
+    m_settings.ReferenceWeight = s.referenceWeight;
+    m_settings.ReferenceValue = s.referenceValue;
+    m_settings.Delta = s.delta;
+    m_settings.DeltaX = s.deltaX;
+    m_settings.CalibrationPassword = s.calibrationPassword;
+    m_settings.RecipePassword = s.recipePassword;
+    m_settings.ServicePassword = s.servicePassword;
+
+    m_batch.ResumePending = s.running;
+    m_batch.MixerLoadedAtExit = s.mixerLoaded;
+    m_batch.SavedOutWord = static_cast<std::uint8_t>(s.savedOutWord);
+    m_batch.SavedGateWord = static_cast<std::uint8_t>(s.savedGateWord);
+
+    m_snapshot = ResumeSnapshot{s.recipe,     s.binWeights, s.mixSeconds, s.doserStep,
+                                s.doserPhase, s.mixerPhase, s.inWord,     s.faultWord,
+                                s.doserText,  s.mixerText,  s.doserBatch, s.mixerBatch};
+}
+
+StoredSettings Station::collectStoredSettings() const
+{
+    StoredSettings s;
+    s.ovenSetPoints = m_settings.OvenSetPoints;
+    s.delta = m_settings.Delta;
+    s.deltaX = m_settings.DeltaX;
+    s.calibrationPassword = m_settings.CalibrationPassword;
+    s.running = m_batch.Running;
+    s.recipe = m_batch.SelectedRecipe;
+    for (int i = 0; i < 4; ++i)
+        s.binWeights[static_cast<std::size_t>(i)] = m_form.binDisplays[i]->value;
+    s.mixSeconds = m_form.iSSM.value;
+    s.doserStep = m_batch.DoserStep;
+    s.doserPhase = m_batch.DoserPhase;
+    s.mixerPhase = m_batch.MixerPhase;
+    s.inWord = m_plant.ShownInWord;
+    s.faultWord = m_plant.ShownFaultWord;
+    s.mixerLoaded = m_batch.MixerLoadedAtExit;
+    s.doserText = m_form.Panel21.caption;
+    s.mixerText = m_form.Panel22.caption;
+    s.doserBatch = m_form.LZW.value;
+    s.mixerBatch = m_form.LZM.value;
+    s.savedOutWord = m_batch.SavedOutWord;
+    s.savedGateWord = m_batch.SavedGateWord;
+    s.recipePassword = m_settings.RecipePassword;
+    return s;
+}
+
+bool Station::close()
+{
+    bool ended = false;
+    dispatch([&] { ended = FormClose(); });
+    return ended;
+}
+
+bool Station::FormClose()
+{
+    if (m_batch.producing())
+        m_sequencer.PauseOutputs();
+    m_batch.MixerLoadedAtExit = m_form.iMIX.backGroundColor == Color::clOlive ? 1 : 0;
+
+    const SettingsFile file(m_workDir + "/Vantor.ini");
+    if (!file.save(collectStoredSettings())) {
+        showError("Unable to write to " + file.path());
+        return false;
+    }
+    m_recipes.close();
+    m_timer1.setEnabled(false);
+    m_timWork.setEnabled(false);
+    m_ended = true;
+    return true;
+}
+
+void Station::Timer1Timer()
+{
+    m_plant.simulate();
+    RefreshMimic();
+}
+
+void Station::RefreshMimic()
+{
+    m_sequencer.WeighCheck();
+    m_mimic.ShowInputs();
+    m_mimic.ShowFaults();
+    m_mimic.ShowOutputs();
+    m_mimic.ShowGates();
+    m_mimic.ShowSpeed(m_oven.speedPercent());
+    m_mimic.ShowOvenTemperature();
+}
+
+void Station::TimWorkTimer()
+{
+    if (m_batch.FirstTick) {
+        m_plant.Tare = m_plant.WeightCounter;
+        m_batch.FirstTick = false;
+    }
+}
+
+bool Station::touch(const std::string &name)
+{
+    Control *c = control(name);
+    if (!c)
+        return false;
+    if (c->operable())
+        dispatch([c] { c->touch(); });
+    return true;
+}
+
+Control *Station::control(const std::string &name) const
+{
+    const auto it = m_controls.find(name);
+    return it == m_controls.end() ? nullptr : it->second;
+}
+
+void Station::dispatch(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        showError(e.what());
+    }
+    showBatchState();
+}
+
+void Station::showError(const std::string &message)
+{
+    if (m_errorBox)
+        m_errorBox(message);
+}
+
+void Station::showBatchState()
+{
+    MainForm &f = m_form;
+    const BatchState &b = m_batch;
+    f.LWork.caption = b.SelectedRecipe;
+    f.LZW.value = b.DoserBatch;
+    f.LZM.value = b.MixerBatch;
+    f.LZCnt.value = b.BatchCount;
+    f.Panel21.caption = b.DoserText;
+    f.Panel22.caption = b.MixerText;
+    for (int i = 0; i < 4; ++i)
+        f.binDisplays[i]->value = b.BinWeight[static_cast<std::size_t>(i)];
+    f.iSSWG.value = b.ScaleTotal;
+    f.iWG.position = b.ScaleTotal;
+    f.iSSM.value = b.MixSeconds;
+    f.iMIX.backGroundColor = b.MixerHoldsBatch ? Color::clOlive : Color::clSilver;
+}
+
+} // namespace vantor

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "clock.h"
+#include "main_form.h"
+#include "oven/oven_line.h"
+#include "plant/mimic.h"
+#include "plant/plant.h"
+#include "production/batch_state.h"
+#include "production/sequencer.h"
+#include "recipes/recipe_table.h"
+#include "shell/settings.h"
+#include "shell/settings_file.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vantor {
+
+// The operator station without its screen: owns the plant, the subsystems and the
+// control model, and takes the events (touches, timer ticks, start, close). After every
+// event the control model shows the state; the panel and the script runner read it.
+class Station
+{
+public:
+    // `workDir` holds Vantor.ini and Recepts.edb.
+    explicit Station(std::string workDir);
+    Station(const Station &) = delete;
+    Station &operator=(const Station &) = delete;
+
+    // Messages for the panel's error box.
+    void setErrorBox(std::function<void(const std::string &)> show) { m_errorBox = std::move(show); }
+
+    // The program starts: main window constructed, start-up handler, timers enabled.
+    void start();
+    // The main window is closed: the shutdown handler. False when the settings could
+    // not be written; the program then goes on.
+    bool close();
+    // The shutdown has run; the program ends.
+    bool ended() const { return m_ended; }
+
+    void advance(std::int64_t ms) { m_clock.advance(ms); }
+    std::int64_t now() const { return m_clock.now(); }
+
+    // A touch on the named control; nothing when it cannot be operated now.
+    // False when no control has that name.
+    bool touch(const std::string &name);
+    Control *control(const std::string &name) const;
+
+    const MainForm &form() const { return m_form; }
+    const Plant &plant() const { return m_plant; }
+    const BatchState &batch() const { return m_batch; }
+    const OvenState &oven() const { return m_oven; }
+    const Settings &settings() const { return m_settings; }
+    const ResumeSnapshot &resumeSnapshot() const { return m_snapshot; }
+    const RecipeTable &recipeTable() const { return m_recipes; }
+
+    // Controls touched by the events that follow, as `Control::touch` runs them.
+    // Exposed for tests of single rules.
+    MainForm &formForTest() { return m_form; }
+    Plant &plantForTest() { return m_plant; }
+
+private:
+    void FormCreate();
+    bool FormClose();
+    void applyStoredSettings(const StoredSettings &s);
+    StoredSettings collectStoredSettings() const;
+
+    void Timer1Timer();
+    void RefreshMimic();
+    void TimWorkTimer();
+
+    // Runs one handler the way the message loop does: an error it raises is shown in
+    // the error box and the station goes on; the control model is brought up to date.
+    void dispatch(const std::function<void()> &handler);
+    void showBatchState();
+    void showError(const std::string &message);
+    void wireMainForm();
+
+    std::string m_workDir;
+    VirtualClock m_clock;
+    MainForm m_form;
+    Plant m_plant{m_form};
+    Mimic m_mimic{m_form, m_plant};
+    Settings m_settings;
+    BatchState m_batch;
+    ResumeSnapshot m_snapshot;
+    OvenState m_oven;
+    RecipeTable m_recipes;
+    Sequencer m_sequencer{m_form, m_plant, m_batch, m_settings};
+    Timer &m_timer1;
+    Timer &m_timWork;
+    std::map<std::string, Control *> m_controls;
+    std::function<void(const std::string &)> m_errorBox;
+    bool m_ended = false;
+};
+
+} // namespace vantor
