@@ -160,9 +160,14 @@ bool Station::touch(const std::string &name)
     Control *c = control(name);
     if (!c)
         return false;
-    if (c->operable())
-        dispatch([c] { c->touch(); });
+    click(*c, [c] { c->touch(); });
     return true;
+}
+
+void Station::click(const Control &c, const std::function<void()> &handler)
+{
+    if (c.operable() && handler)
+        dispatch(handler);
 }
 
 Control *Station::control(const std::string &name) const

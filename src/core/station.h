@@ -45,6 +45,8 @@ public:
     // A touch on the named control; nothing when it cannot be operated now.
     // False when no control has that name.
     bool touch(const std::string &name);
+    // One event of a control (a rocker's up or down click), run as a touch runs it.
+    void click(const Control &c, const std::function<void()> &handler);
     Control *control(const std::string &name) const;
 
     const MainForm &form() const { return m_form; }
@@ -54,11 +56,6 @@ public:
     const Settings &settings() const { return m_settings; }
     const ResumeSnapshot &resumeSnapshot() const { return m_snapshot; }
     const RecipeTable &recipeTable() const { return m_recipes; }
-
-    // Controls touched by the events that follow, as `Control::touch` runs them.
-    // Exposed for tests of single rules.
-    MainForm &formForTest() { return m_form; }
-    Plant &plantForTest() { return m_plant; }
 
 private:
     void FormCreate();

@@ -1,0 +1,246 @@
+#include "script_runner.h"
+
+#include "named_values.h"
+#include "station.h"
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+namespace vantor {
+
+namespace {
+
+// A quoted word keeps a leading '"' so that commands can tell text from names.
+bool isQuoted(const std::string &word)
+{
+    return !word.empty() && word.front() == '"';
+}
+
+std::string unquoted(const std::string &word)
+{
+    return isQuoted(word) ? word.substr(1) : word;
+}
+
+std::string shown(const std::string &value, bool quoted)
+{
+    return quoted ? "\"" + value + "\"" : value;
+}
+
+// Seconds as written ("0.5", "30") to milliseconds, without floating point.
+bool parseSeconds(const std::string &text, long long &ms)
+{
+    const auto dot = text.find('.');
+    const std::string whole = text.substr(0, dot);
+    std::string fraction = dot == std::string::npos ? "" : text.substr(dot + 1);
+    if (whole.empty() || whole.size() > 9 || fraction.size() > 3)
+        return false;
+    for (char c : whole + fraction) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    fraction.resize(3, '0');
+    ms = std::stoll(whole) * 1000 + std::stoll(fraction);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> splitScriptLine(const std::string &line)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            word = "\"";
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '"') {
+                    closed = true;
+                    break;
+                }
+                if (c == '\\' && i < line.size())
+                    word += line[i++];
+                else
+                    word += c;
+            }
+            if (!closed)
+                throw std::invalid_argument("unterminated text");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                word += line[i++];
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+ScriptRunner::ScriptRunner(std::string workDir, std::ostream &out)
+    : m_workDir(std::move(workDir)), m_out(out)
+{
+}
+
+ScriptRunner::~ScriptRunner() = default;
+
+int ScriptRunner::run(std::istream &script)
+{
+    std::string line;
+    while (std::getline(script, line)) {
+        ++m_line;
+        try {
+            const auto words = splitScriptLine(line);
+            if (words.empty() || words.front().front() == '#')
+                continue;
+            execute(words);
+        } catch (const ScriptError &e) {
+            m_out << "error line " << m_line << ": " << e.message << '\n';
+            return 2;
+        } catch (const std::invalid_argument &e) {
+            m_out << "error line " << m_line << ": " << e.what() << '\n';
+            return 2;
+        }
+    }
+    return m_failed ? 1 : 0;
+}
+
+void ScriptRunner::execute(const std::vector<std::string> &w)
+{
+    const std::string &command = w[0];
+    const auto arguments = [&](std::size_t n) {
+        if (w.size() != n + 1)
+            throw ScriptError{command + " takes " + std::to_string(n) + " argument(s)"};
+    };
+    if (command == "start") {
+        arguments(0);
+        startStation();
+    } else if (command == "close") {
+        arguments(0);
+        closeStation();
+    } else if (command == "restart") {
+        arguments(0);
+        closeStation();
+        if (!m_station)
+            startStation();
+    } else if (command == "wait") {
+        arguments(1);
+        wait(w[1]);
+    } else if (command == "touch") {
+        arguments(1);
+        if (!station().touch(w[1]))
+            throw ScriptError{"unknown control " + w[1]};
+        if (m_station->ended())
+            m_station.reset();
+    } else if (command == "up" || command == "down") {
+        arguments(1);
+        rockerClick(w[1], command == "up");
+    } else if (command == "print") {
+        arguments(1);
+        print(w[1]);
+    } else if (command == "expect") {
+        arguments(2);
+        expect(w[1], w[2]);
+    } else {
+        throw ScriptError{"unknown command " + command};
+    }
+}
+
+Station &ScriptRunner::station()
+{
+    if (!m_station)
+        throw ScriptError{"the station is not running (use start)"};
+    return *m_station;
+}
+
+void ScriptRunner::startStation()
+{
+    if (m_station)
+        throw ScriptError{"the station is already running"};
+    m_station = std::make_unique<Station>(m_workDir);
+    m_station->setErrorBox([this](const std::string &message) {
+        m_out << "error box: " << message << '\n';
+    });
+    m_station->start();
+}
+
+void ScriptRunner::closeStation()
+{
+    // A shutdown that cannot write its settings leaves the program running.
+    if (station().close())
+        m_station.reset();
+}
+
+void ScriptRunner::wait(const std::string &seconds)
+{
+    long long ms = 0;
+    if (!parseSeconds(seconds, ms))
+        throw ScriptError{"wait takes seconds, e.g. 0.5 or 30"};
+    station().advance(ms);
+}
+
+void ScriptRunner::rockerClick(const std::string &name, bool up)
+{
+    auto *rocker = dynamic_cast<Rocker3Way *>(station().control(name));
+    if (!rocker)
+        throw ScriptError{name + " is no three-way rocker"};
+    station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
+}
+
+void ScriptRunner::print(const std::string &name)
+{
+    if (const Control *c = station().control(name)) {
+        PropertyList props;
+        c->properties(props);
+        m_out << name;
+        for (const Property &p : props)
+            m_out << ' ' << p.name << '=' << shown(p.value, p.quoted);
+        m_out << '\n';
+    } else if (const auto v = namedValue(station(), name)) {
+        m_out << name << '=' << shown(v->text, v->quoted) << '\n';
+    } else {
+        throw ScriptError{"unknown control or value " + name};
+    }
+}
+
+void ScriptRunner::expect(const std::string &target, const std::string &value)
+{
+    std::string actual;
+    bool quoted = false;
+    // A dot separates the property, except inside a window prefix such as Form2.Edit1.
+    const auto dot = target.rfind('.');
+    const Control *c = dot == std::string::npos ? nullptr : station().control(target.substr(0, dot));
+    if (c) {
+        const std::string prop = target.substr(dot + 1);
+        PropertyList props;
+        c->properties(props);
+        bool found = false;
+        for (const Property &p : props) {
+            if (p.name == prop) {
+                actual = p.value;
+                quoted = p.quoted;
+                found = true;
+            }
+        }
+        if (!found)
+            throw ScriptError{target.substr(0, dot) + " has no property " + prop};
+    } else if (const auto v = namedValue(station(), target)) {
+        actual = v->text;
+        quoted = v->quoted;
+    } else {
+        throw ScriptError{"unknown control property or value " + target};
+    }
+    if (unquoted(value) != actual || (isQuoted(value) && !quoted)) {
+        m_failed = true;
+        m_out << "expect failed line " << m_line << ": " << target << " expected "
+              << shown(unquoted(value), isQuoted(value)) << ", got " << shown(actual, quoted)
+              << '\n';
+    }
+}
+
+} // namespace vantor

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+class Station;
+
+// Runs a scenario script against a station on the virtual clock and prints what the
+// controls show. Exit status: 0 all expects held, 1 some failed, 2 script error.
+class ScriptRunner
+{
+public:
+    ScriptRunner(std::string workDir, std::ostream &out);
+    ~ScriptRunner();
+
+    int run(std::istream &script);
+
+private:
+    struct ScriptError
+    {
+        std::string message;
+    };
+
+    void execute(const std::vector<std::string> &words);
+    void startStation();
+    void closeStation();
+    Station &station();
+    void wait(const std::string &seconds);
+    void print(const std::string &name);
+    void expect(const std::string &target, const std::string &value);
+    void rockerClick(const std::string &name, bool up);
+
+    std::string m_workDir;
+    std::ostream &m_out;
+    std::unique_ptr<Station> m_station;
+    int m_line = 0;
+    bool m_failed = false;
+};
+
+// Splits a script line into words; a double-quoted word may hold blanks, \" and \\.
+// Throws std::invalid_argument on an unterminated quote.
+std::vector<std::string> splitScriptLine(const std::string &line);
+
+} // namespace vantor

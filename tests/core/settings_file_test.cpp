@@ -1,0 +1,131 @@
+#include "shell/cp1251.h"
+#include "shell/settings_file.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vantor;
+using vantor::test::TempDir;
+
+namespace {
+
+struct SettingsFileTest : ::testing::Test
+{
+    TempDir dir;
+    SettingsFile file{dir.file("Vantor.ini")};
+    std::vector<std::string> problems;
+
+    void writeIni(const std::string &utf8) { dir.write("Vantor.ini", utf8ToCp1251(utf8)); }
+    std::string readIni() const { return cp1251ToUtf8(dir.read("Vantor.ini")); }
+};
+
+} // namespace
+
+TEST_F(SettingsFileTest, WithoutAFileEveryValueIsItsDefaultAndNothingIsCreated)
+{
+    const StoredSettings s = file.load(problems);
+    EXPECT_EQ(s.ovenSetPoints, (std::array<int, 7>{50, 60, 70, 80, 90, 100, 110}));
+    EXPECT_EQ(s.zeroWeight, 0);
+    EXPECT_EQ(s.referenceWeight, 300);
+    EXPECT_EQ(s.referenceValue, 300);
+    EXPECT_EQ(s.delta, 1);
+    EXPECT_EQ(s.deltaX, 10);
+    EXPECT_EQ(s.calibrationPassword, "593");
+    EXPECT_EQ(s.recipePassword, "593");
+    EXPECT_EQ(s.servicePassword, "ЖВР519");
+    EXPECT_FALSE(s.running);
+    EXPECT_EQ(s.inWord, 54442);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Vantor.ini")));
+}
+
+TEST_F(SettingsFileTest, AFreshFileHoldsTheWrittenKeysInWriteOrderInWindows1251)
+{
+    ASSERT_TRUE(file.save(file.load(problems)));
+    const std::string expected =
+        "[Печь]\r\n70%=50\r\n80%=60\r\n90%=70\r\n100%=80\r\n110%=90\r\n120%=100\r\n130%=110\r\n"
+        "\r\n[ВЕСЫ]\r\nДельта=1\r\nДельтаХ=10\r\nPassW=593\r\n"
+        "\r\n[Производство]\r\nРабота=0\r\nРецепт=\r\nВес1=0\r\nВес2=0\r\nВес3=0\r\nВес4=0\r\n"
+        "Перемес=0\r\nШаг=0\r\nДозатор=0\r\nМиксер=0\r\nА1=54442\r\nА2=0\r\nМикс=0\r\n"
+        "НДозатор=\r\nНМиксер=\r\nСДозатор=0\r\nСМиксер=0\r\n4168-1=0\r\n4168-2=0\r\n"
+        "\r\n[Система]\r\nPass=593\r\n";
+    EXPECT_EQ(dir.read("Vantor.ini"), utf8ToCp1251(expected));
+}
+
+TEST_F(SettingsFileTest, IntegersFollowTheReadingRule)
+{
+    const struct {
+        const char *stored;
+        int read;
+    } cases[] = {
+        {"0x50", 80}, {"0X1f", 31}, {"abc", 50}, {"0x", 50},  {"12abc", 50},
+        {"", 50},     {"-5", -5},   {"+7", 7},   {" 42 ", 42}, {"99999999999", 50},
+        {"0xFFFFFFFF", -1}, {"0x100000000", 50}, {"1.5", 50},
+    };
+    for (const auto &c : cases) {
+        writeIni(std::string("[Печь]\n70%=") + c.stored + "\n");
+        EXPECT_EQ(file.load(problems).ovenSetPoints[0], c.read) << "stored: " << c.stored;
+    }
+}
+
+TEST_F(SettingsFileTest, SavedWordsAreCutToEightBitsAndWrittenBackCut)
+{
+    writeIni("[Производство]\r\n4168-1=300\r\n4168-2=0x1FF\r\nРабота=2\r\n");
+    const StoredSettings s = file.load(problems);
+    EXPECT_EQ(s.savedOutWord, 44);
+    EXPECT_EQ(s.savedGateWord, 255);
+    EXPECT_TRUE(s.running); // any number but 0
+    ASSERT_TRUE(file.save(s));
+    const std::string text = readIni();
+    EXPECT_NE(text.find("4168-1=44\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Работа=1\r\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, KeysItDoesNotWriteSurviveInPlace)
+{
+    writeIni("; station settings\n"
+             "[Печь]\n70%=55\nКомментарий=оставить\n"
+             "[ВЕСЫ]\nВес нуля=12\nВес эталон=345\nЭталон=400\n"
+             "[Цех]\nНомер=7\n");
+    StoredSettings s = file.load(problems);
+    EXPECT_EQ(s.ovenSetPoints[0], 55);
+    EXPECT_EQ(s.referenceValue, 400);
+    s.zeroWeight = 999; // the program never writes these
+    s.ovenSetPoints[0] = 60;
+    ASSERT_TRUE(file.save(s));
+    const std::string text = readIni();
+    EXPECT_EQ(text.rfind("; station settings\n[Печь]\n70%=60\nКомментарий=оставить\n80%=60\n", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("[ВЕСЫ]\nВес нуля=12\nВес эталон=345\nЭталон=400\nДельта=1\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("[Цех]\nНомер=7\n"), std::string::npos);
+    EXPECT_EQ(text.find("ServicePass"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, GarbageLinesAreReportedAndKept)
+{
+    writeIni("[Печь]\n70%=65\nthis is no setting\n[broken\n");
+    const StoredSettings s = file.load(problems);
+    EXPECT_EQ(s.ovenSetPoints[0], 65);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_NE(problems[0].find("line 3"), std::string::npos);
+    ASSERT_TRUE(file.save(s));
+    const std::string text = readIni();
+    EXPECT_NE(text.find("this is no setting\n"), std::string::npos);
+    EXPECT_NE(text.find("[broken\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
+{
+    // A directory in the file's place cannot be replaced, even by the superuser.
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    dir.write("Vantor.ini/keep", "x");
+    EXPECT_FALSE(file.save(StoredSettings{}));
+    EXPECT_EQ(dir.read("Vantor.ini/keep"), "x");
+    int entries = 0;
+    for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}

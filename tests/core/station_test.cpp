@@ -1,0 +1,112 @@
+#include "shell/cp1251.h"
+#include "station.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace vantor;
+using vantor::test::TempDir;
+
+namespace {
+
+struct StationTest : ::testing::Test
+{
+    TempDir dir;
+    std::vector<std::string> errors;
+
+    std::unique_ptr<Station> started()
+    {
+        auto s = std::make_unique<Station>(dir.path());
+        s->setErrorBox([this](const std::string &m) { errors.push_back(m); });
+        s->start();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(StationTest, StartUpShowsTheStoredSetPointsAndReferenceValue)
+{
+    dir.write("Vantor.ini", utf8ToCp1251("[Печь]\n70%=0x50\n130%=abc\n[ВЕСЫ]\nЭталон=450\n"));
+    auto s = started();
+    EXPECT_EQ(s->form().iTemp0.value, 80);
+    EXPECT_EQ(s->form().iTemp1.value, 60);
+    EXPECT_EQ(s->form().iTemp6.value, 110);
+    EXPECT_EQ(s->form().iSSet.value, 450);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Recepts.edb")));
+}
+
+TEST_F(StationTest, TheFirstRefreshDrawsTheInputsAndTheTimersRun)
+{
+    auto s = started();
+    const MainForm &f = s->form();
+    EXPECT_FALSE(f.iLLMIX.active) << "layout state before the first tick";
+    s->advance(499);
+    EXPECT_FALSE(f.iLLMIX.active);
+    s->advance(1);
+    EXPECT_TRUE(f.iLLMIX.active);
+    EXPECT_EQ(f.iSST.value, 85);
+    EXPECT_EQ(s->plant().ShownInWord, 0xD4AA);
+}
+
+TEST_F(StationTest, TheHatchButtonsMoveTheHatchShownAfterTheNextRefresh)
+{
+    auto s = started();
+    s->advance(500);
+    s->touch("Button1");
+    EXPECT_FALSE(TestBit(in::HatchClosed, s->plant().InWord));
+    EXPECT_TRUE(s->form().iLLMIX.active);
+    s->advance(500);
+    EXPECT_FALSE(s->form().iLLMIX.active);
+    s->touch("Button9");
+    s->advance(500);
+    EXPECT_TRUE(s->form().iLLMIX.active);
+}
+
+TEST_F(StationTest, TouchesOnDisabledOrHiddenControlsDoNothing)
+{
+    auto s = started();
+    s->advance(500);
+    EXPECT_TRUE(s->touch("iSL1")); // disabled at start
+    EXPECT_TRUE(s->form().iSL1.active());
+    EXPECT_TRUE(s->touch("Button9")); // tab 0 shown: works
+    EXPECT_FALSE(s->touch("NoSuchControl"));
+}
+
+TEST_F(StationTest, ADamagedRecipeFileIsReportedAndThePlantStillRuns)
+{
+    dir.write("Recepts.edb", "garbage");
+    auto s = started();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Recepts.edb"), std::string::npos);
+    s->advance(500);
+    EXPECT_EQ(s->form().iSST.value, 85);
+    EXPECT_TRUE(s->close());
+    EXPECT_EQ(dir.read("Recepts.edb"), "garbage");
+}
+
+TEST_F(StationTest, AnUnwritableSettingsFileKeepsTheProgramRunning)
+{
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    auto s = started();
+    EXPECT_FALSE(s->close());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Unable to write to " + dir.file("Vantor.ini"));
+    EXPECT_FALSE(s->ended());
+    s->advance(500);
+    EXPECT_EQ(s->form().iSST.value, 85);
+}
+
+TEST_F(StationTest, ClosingWritesTheSettingsAndEnds)
+{
+    auto s = started();
+    s->advance(500);
+    s->touch("OFFButton");
+    EXPECT_TRUE(s->ended());
+    const std::string ini = cp1251ToUtf8(dir.read("Vantor.ini"));
+    EXPECT_NE(ini.find("А1=54442"), std::string::npos);
+    EXPECT_EQ(ini.find("Вес нуля"), std::string::npos);
+}

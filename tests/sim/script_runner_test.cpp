@@ -1,0 +1,79 @@
+#include "script_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+using namespace vantor;
+
+TEST(ScriptLine, SplitsWordsAndQuotedTexts)
+{
+    EXPECT_EQ(splitScriptLine("  expect  iSL1.Caption \"БАЗА РЕЦЕПТОВ\"  "),
+              (std::vector<std::string>{"expect", "iSL1.Caption", "\"БАЗА РЕЦЕПТОВ"}));
+    EXPECT_EQ(splitScriptLine(R"(type "a\"b\\c")"),
+              (std::vector<std::string>{"type", "\"a\"b\\c"}));
+    EXPECT_EQ(splitScriptLine("type \"\""), (std::vector<std::string>{"type", "\""}));
+    EXPECT_THROW(splitScriptLine("type \"open"), std::invalid_argument);
+}
+
+namespace {
+
+struct SimRun
+{
+    int status;
+    std::string output;
+};
+
+SimRun runScript(const std::string &script)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-sim-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    std::ostringstream out;
+    std::istringstream in(script);
+    const int status = ScriptRunner(dir, out).run(in);
+    std::filesystem::remove_all(dir);
+    return {status, out.str()};
+}
+
+} // namespace
+
+TEST(ScriptRunner, ExitStatusTellsHeldFailedAndBrokenScripts)
+{
+    const struct {
+        const char *script;
+        int status;
+        const char *output;
+    } cases[] = {
+        {"start\nexpect iSL1.Active 1\nexpect InWord 54442\n", 0, ""},
+        {"start\nexpect iSL1.Active 0\nexpect iSL1.Active 1\n", 1,
+         "expect failed line 2: iSL1.Active expected 0, got 1\n"},
+        {"# comment\n\nstart\nfrobnicate\nexpect iSL1.Active 0\n", 2,
+         "error line 4: unknown command frobnicate\n"},
+        {"start\ntouch Nothing\n", 2, "error line 2: unknown control Nothing\n"},
+        {"start\nexpect iSL1.Colour clRed\n", 2, "error line 2: iSL1 has no property Colour\n"},
+        {"touch StartB\n", 2, "error line 1: the station is not running (use start)\n"},
+        {"start\nwait 1,5\n", 2, "error line 2: wait takes seconds, e.g. 0.5 or 30\n"},
+        // A text may be written without quotes; a number written as a text is no number.
+        {"start\nexpect Panel19.Caption \"ЭМУЛЯТОР\"\nexpect Panel19.Caption ЭМУЛЯТОР\n"
+         "expect InWord \"54442\"\n",
+         1, "expect failed line 4: InWord expected \"54442\", got 54442\n"},
+    };
+    for (const auto &c : cases) {
+        const SimRun r = runScript(c.script);
+        EXPECT_EQ(r.status, c.status) << c.script;
+        EXPECT_EQ(r.output, c.output) << c.script;
+    }
+}
+
+TEST(ScriptRunner, PrintShowsPropertiesInTheirOrder)
+{
+    const SimRun r = runScript("start\nprint iLAOK\nprint StartB\nprint iSSV\nprint OvenSetPoints\n"
+                            "print SelectedRecipe\n");
+    EXPECT_EQ(r.output, "iLAOK Visible=1 Enabled=1 Active=1 ActiveColor=clLime\n"
+                        "StartB Visible=1 Enabled=1 Color=clGreen Caption=\"СТАРТ\"\n"
+                        "iSSV Visible=1 Enabled=1 Value=0 PowerOff=1\n"
+                        "OvenSetPoints=50,60,70,80,90,100,110\n"
+                        "SelectedRecipe=\"\"\n");
+}
