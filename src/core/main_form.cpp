@@ -9,6 +9,13 @@ void indexControls(Control &root, const std::string &prefix, std::map<std::strin
         indexControls(*child, prefix, out);
 }
 
+void indexWindow(Control &window, std::map<std::string, Control *> &out)
+{
+    out[window.name()] = &window;
+    for (Control *child : window.children())
+        indexControls(*child, window.name() + ".", out);
+}
+
 MainForm::MainForm()
 {
     iSL1.enabled = false;

@@ -168,7 +168,9 @@ private:
     std::map<std::string, Control *> m_byName;
 };
 
-// Every control below `root`, keyed by name (prefixed, e.g. "Form2.Button51").
+// Every control below `root`, keyed by name. The controls of a window other than the
+// main window carry the window's name in front ("Form2.Button51").
 void indexControls(Control &root, const std::string &prefix, std::map<std::string, Control *> &out);
+void indexWindow(Control &window, std::map<std::string, Control *> &out);
 
 } // namespace vantor

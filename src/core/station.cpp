@@ -13,6 +13,7 @@ Station::Station(std::string workDir)
       m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
 {
     indexControls(m_form.form1, {}, m_controls);
+    indexWindow(m_keyboard.form, m_controls);
     wireMainForm();
 }
 
@@ -153,6 +154,7 @@ void Station::TimWorkTimer()
         m_plant.Tare = m_plant.WeightCounter;
         m_batch.FirstTick = false;
     }
+    m_ovenLine.RegulateOven();
 }
 
 bool Station::touch(const std::string &name)
@@ -183,7 +185,7 @@ void Station::dispatch(const std::function<void()> &handler)
     } catch (const std::exception &e) {
         showError(e.what());
     }
-    showBatchState();
+    showState();
 }
 
 void Station::showError(const std::string &message)
@@ -192,8 +194,11 @@ void Station::showError(const std::string &message)
         m_errorBox(message);
 }
 
-void Station::showBatchState()
+void Station::showState()
 {
+    m_form.DBGrid1.rows = m_recipes.isOpen() ? m_recipes.names() : std::vector<std::string>{};
+    m_form.DBGrid1.current = m_recipes.isOpen() ? m_recipes.currentIndex() : -1;
+
     MainForm &f = m_form;
     const BatchState &b = m_batch;
     f.LWork.caption = b.SelectedRecipe;

@@ -2,12 +2,17 @@
 
 #include "clock.h"
 #include "main_form.h"
+#include "keyboard/keyboard.h"
 #include "oven/oven_line.h"
+#include "plant/manual_control.h"
 #include "plant/mimic.h"
 #include "plant/plant.h"
 #include "production/batch_state.h"
 #include "production/sequencer.h"
 #include "recipes/recipe_table.h"
+#include "weighing/calibration.h"
+#include "shell/access_lock.h"
+#include "shell/mode_switches.h"
 #include "shell/settings.h"
 #include "shell/settings_file.h"
 
@@ -56,6 +61,7 @@ public:
     const Settings &settings() const { return m_settings; }
     const ResumeSnapshot &resumeSnapshot() const { return m_snapshot; }
     const RecipeTable &recipeTable() const { return m_recipes; }
+    const Keyboard &keyboard() const { return m_keyboard; }
 
 private:
     void FormCreate();
@@ -70,7 +76,7 @@ private:
     // Runs one handler the way the message loop does: an error it raises is shown in
     // the error box and the station goes on; the control model is brought up to date.
     void dispatch(const std::function<void()> &handler);
-    void showBatchState();
+    void showState();
     void showError(const std::string &message);
     void wireMainForm();
 
@@ -87,6 +93,28 @@ private:
     Sequencer m_sequencer{m_form, m_plant, m_batch, m_settings};
     Timer &m_timer1;
     Timer &m_timWork;
+    Keyboard m_keyboard{m_clock, m_form.form1, [] { return false; }};
+    AccessLock m_recipeLock{m_form.dxfCB12,
+                            {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
+                            m_settings.RecipePassword,
+                            m_settings.ServicePassword,
+                            m_keyboard,
+                            m_form.form1,
+                            10,
+                            12};
+    AccessLock m_calibrationLock{
+        m_form.dxfColorButton1,
+        {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
+        m_settings.CalibrationPassword,
+        m_settings.ServicePassword,
+        m_keyboard,
+        m_form.form1,
+        19,
+        20};
+    ModeSwitches m_modes{m_form, m_batch, m_recipes, m_recipeLock, m_calibrationLock};
+    OvenLine m_ovenLine{m_form, m_plant, m_settings, m_oven, m_keyboard};
+    Calibration m_calibration{m_form, m_plant, m_settings, m_batch, m_keyboard, m_calibrationLock};
+    ManualControl m_manual{m_form, m_plant, m_oven};
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;

@@ -80,6 +80,10 @@ const std::map<std::string, Getter> &getters()
         {"SpeedStep", [](const Station &s) { return number(s.oven().SpeedStep); }},
         {"RegulationTicks", [](const Station &s) { return number(s.oven().RegulationTicks); }},
         {"OvenSetPoints", [](const Station &s) { return list(s.settings().OvenSetPoints); }},
+        // Keyboard
+        {"KeyboardMode", [](const Station &s) { return number(s.keyboard().KeyboardMode); }},
+        {"NumericEntry", [](const Station &s) { return flag(s.keyboard().NumericEntry); }},
+        {"EnteredText", [](const Station &s) { return text(s.keyboard().EnteredText); }},
         // Settings
         {"ZeroWeight", [](const Station &s) { return number(s.settings().ZeroWeight); }},
         {"ReferenceWeight", [](const Station &s) { return number(s.settings().ReferenceWeight); }},

@@ -133,13 +133,19 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
         wait(w[1]);
     } else if (command == "touch") {
         arguments(1);
-        if (!station().touch(w[1]))
-            throw ScriptError{"unknown control " + w[1]};
-        if (m_station->ended())
-            m_station.reset();
+        touchControl(w[1]);
     } else if (command == "up" || command == "down") {
         arguments(1);
         rockerClick(w[1], command == "up");
+    } else if (command == "type") {
+        arguments(1);
+        typeText(w[1]);
+    } else if (command == "key") {
+        arguments(1);
+        touchControl("Form2." + w[1]);
+    } else if (command == "enter" || command == "esc") {
+        arguments(0);
+        touchControl(command == "enter" ? "Form2.Button51" : "Form2.Button52");
     } else if (command == "print") {
         arguments(1);
         print(w[1]);
@@ -182,6 +188,32 @@ void ScriptRunner::wait(const std::string &seconds)
     if (!parseSeconds(seconds, ms))
         throw ScriptError{"wait takes seconds, e.g. 0.5 or 30"};
     station().advance(ms);
+}
+
+void ScriptRunner::touchControl(const std::string &name)
+{
+    if (!station().touch(name))
+        throw ScriptError{"unknown control " + name};
+    if (m_station->ended())
+        m_station.reset();
+}
+
+void ScriptRunner::typeText(const std::string &word)
+{
+    if (!isQuoted(word))
+        throw ScriptError{"type takes a text in double quotes"};
+    const std::string text = unquoted(word);
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        const std::string character = text.substr(i, length);
+        const std::string key = Keyboard::keyFor(character);
+        if (key.empty())
+            throw ScriptError{"the keyboard has no key for \"" + character + "\""};
+        touchControl("Form2." + key);
+        i += length;
+    }
 }
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)

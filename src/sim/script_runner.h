@@ -33,6 +33,8 @@ private:
     void print(const std::string &name);
     void expect(const std::string &target, const std::string &value);
     void rockerClick(const std::string &name, bool up);
+    void touchControl(const std::string &name);
+    void typeText(const std::string &word);
 
     std::string m_workDir;
     std::ostream &m_out;

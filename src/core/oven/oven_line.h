@@ -1,8 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace vantor {
+
+struct MainForm;
+class Plant;
+struct Settings;
+class Keyboard;
 
 // Conveyor speed in percent for the steps 0 to 6.
 inline constexpr std::array<int, 7> SpeedSteps{70, 80, 90, 100, 110, 120, 130};
@@ -13,6 +19,31 @@ struct OvenState
     int RegulationTicks = 25;
 
     int speedPercent() const { return SpeedSteps[static_cast<std::size_t>(SpeedStep)]; }
+};
+
+// The oven line: preparation on and off, the speed step chosen from the set points, and
+// the transfer from the full pre-bunkers into bins 1 and 2.
+class OvenLine
+{
+public:
+    OvenLine(MainForm &form, Plant &plant, Settings &settings, OvenState &state,
+             Keyboard &keyboard);
+
+    // Every sequencer tick, run or no run.
+    void RegulateOven();
+
+private:
+    void iSR1Change();
+    void askSetPoint(int step);
+    void StoreOvenSetPoint(int step);
+    void showSetPoints();
+    void transferPreBunker(int feed);
+
+    MainForm &m_form;
+    Plant &m_plant;
+    Settings &m_settings;
+    OvenState &m_state;
+    Keyboard &m_keyboard;
 };
 
 } // namespace vantor

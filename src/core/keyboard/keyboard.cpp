@@ -1,0 +1,189 @@
+#include "keyboard.h"
+
+#include "../clock.h"
+
+#include <charconv>
+#include <memory>
+
+namespace vantor {
+
+namespace {
+
+// Character keys: control number and the character it types, row by row, then digits.
+struct Key
+{
+    int number;
+    const char *character;
+};
+constexpr Key characterKeys[] = {
+    {11, "Й"}, {12, "Ц"}, {13, "У"}, {14, "К"}, {15, "Е"}, {16, "Н"}, {17, "Г"}, {18, "Ш"},
+    {19, "Щ"}, {20, "З"}, {21, "Х"}, {22, "Ъ"},
+    {24, "Ф"}, {25, "Ы"}, {26, "В"}, {27, "А"}, {28, "П"}, {29, "Р"}, {30, "О"}, {31, "Л"},
+    {32, "Д"}, {33, "Ж"}, {34, "Э"},
+    {35, "Я"}, {36, "Ч"}, {37, "С"}, {38, "М"}, {39, "И"}, {40, "Т"}, {41, "Ь"}, {42, "Б"},
+    {43, "Ю"}, {44, "."}, {45, "№"},
+    {1, "1"}, {2, "2"}, {3, "3"}, {4, "4"}, {5, "5"}, {6, "6"}, {7, "7"}, {8, "8"}, {9, "9"},
+    {10, "0"},
+    {50, " "},
+};
+constexpr int Backspace = 23;
+constexpr int Enter = 51;
+constexpr int Escape = 52;
+
+std::string buttonName(int number)
+{
+    return "Button" + std::to_string(number);
+}
+
+} // namespace
+
+bool isWholeNumber(const std::string &text, int *value)
+{
+    std::size_t i = text.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return false;
+    const bool negative = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-')
+        ++i;
+    if (i == text.size())
+        return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        v = v * 10 + (text[i] - '0');
+        if (v > 2147483648LL)
+            return false;
+    }
+    v = negative ? -v : v;
+    if (v > 2147483647LL)
+        return false;
+    if (value)
+        *value = static_cast<int>(v);
+    return true;
+}
+
+std::string Keyboard::keyFor(const std::string &character)
+{
+    for (const Key &k : characterKeys) {
+        if (character == k.character)
+            return buttonName(k.number);
+    }
+    return {};
+}
+
+Keyboard::Keyboard(VirtualClock &clock, Control &mainWindow, std::function<bool()> editorOpen)
+    : m_mainWindow(mainWindow), m_editorOpen(std::move(editorOpen)),
+      m_timer(clock.addTimer(20, [this] { slide(); }))
+{
+    addKeys();
+}
+
+void Keyboard::addKeys()
+{
+    for (const Key &k : characterKeys) {
+        const bool space = k.number == 50;
+        auto key = std::make_unique<Label>(buttonName(k.number), &form, space ? "" : k.character);
+        key->onClick = [this, c = std::string(k.character)] { type(c); };
+        m_keys.push_back(std::move(key));
+    }
+    const struct {
+        int number;
+        const char *caption;
+        void (Keyboard::*handler)();
+    } commandKeys[] = {
+        {Backspace, "←", &Keyboard::backspace},
+        {Enter, "ВВОД", &Keyboard::enter},
+        {Escape, "ESC", &Keyboard::escape},
+    };
+    for (const auto &k : commandKeys) {
+        auto key = std::make_unique<Label>(buttonName(k.number), &form, k.caption);
+        key->onClick = [this, h = k.handler] { (this->*h)(); };
+        m_keys.push_back(std::move(key));
+    }
+}
+
+void Keyboard::registerMode(int mode, Mode effects)
+{
+    m_modes[mode] = std::move(effects);
+}
+
+void Keyboard::request(int mode, bool numeric, const std::string &prompt)
+{
+    NumericEntry = numeric;
+    KeyboardMode = mode;
+    open();
+    Label1.caption = prompt;
+}
+
+void Keyboard::open()
+{
+    // A keyboard still sliding down is put away at once, so the new one starts clean.
+    m_timer.setEnabled(false);
+    m_up = false;
+    Edit1.caption.clear();
+    form.left = 2;
+    form.top = 780;
+    form.visible = true;
+    m_timer.setEnabled(true);
+}
+
+void Keyboard::type(const std::string &character)
+{
+    Edit1.caption += character;
+}
+
+void Keyboard::backspace()
+{
+    std::string &text = Edit1.caption;
+    while (!text.empty()) {
+        const bool continuation = (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80;
+        text.pop_back();
+        if (!continuation)
+            break;
+    }
+}
+
+void Keyboard::enter()
+{
+    if (NumericEntry && !isWholeNumber(Edit1.caption)) {
+        Edit1.caption.clear();
+        return;
+    }
+    EnteredText = Edit1.caption;
+    if (!m_editorOpen())
+        m_mainWindow.enabled = true;
+    if (const auto it = m_modes.find(KeyboardMode); it != m_modes.end() && it->second.onEnter)
+        it->second.onEnter();
+    m_timer.setEnabled(true);
+}
+
+void Keyboard::escape()
+{
+    if (const auto it = m_modes.find(KeyboardMode); it != m_modes.end() && it->second.onEscape)
+        it->second.onEscape();
+    if (!m_editorOpen())
+        m_mainWindow.enabled = true;
+    m_timer.setEnabled(true);
+}
+
+void Keyboard::slide()
+{
+    if (!m_up) {
+        form.top -= 20;
+        if (form.top < 500) {
+            m_timer.setEnabled(false);
+            form.top = 480;
+            m_up = true;
+        }
+    } else {
+        form.top += 20;
+        if (form.top > 770) {
+            m_timer.setEnabled(false);
+            m_up = false;
+            form.visible = false;
+        }
+    }
+}
+
+} // namespace vantor

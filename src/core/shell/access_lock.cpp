@@ -1,0 +1,62 @@
+#include "access_lock.h"
+
+#include "../controls.h"
+#include "../keyboard/keyboard.h"
+#include "password.h"
+
+namespace vantor {
+
+AccessLock::AccessLock(ColorButton &button, std::vector<ColorButton *> guarded,
+                       std::string &stored, const std::string &service, Keyboard &keyboard,
+                       Control &mainWindow, int checkMode, int changeMode)
+    : m_button(button), m_guarded(std::move(guarded)), m_stored(stored), m_service(service),
+      m_keyboard(keyboard), m_mainWindow(mainWindow), m_checkMode(checkMode),
+      m_changeMode(changeMode)
+{
+    m_button.onClick = [this] { buttonClick(); };
+    m_keyboard.registerMode(checkMode, {[this] { CheckPassword(); }, {}});
+    m_keyboard.registerMode(changeMode, {[this] { StorePassword(); }, {}});
+}
+
+bool AccessLock::isOpen() const
+{
+    return m_button.color != Color::clRed;
+}
+
+void AccessLock::close()
+{
+    m_button.color = Color::clRed;
+    m_button.setCaption("ДОСТУП");
+    for (ColorButton *b : m_guarded)
+        b->enabled = false;
+}
+
+void AccessLock::buttonClick()
+{
+    m_mainWindow.enabled = false;
+    if (m_button.color == Color::clRed)
+        m_keyboard.request(m_checkMode, false, "ВВЕДИТЕ ПАРОЛЬ!");
+    else
+        m_keyboard.request(m_changeMode, false, "ВВЕДИТЕ НОВЫЙ ПАРОЛЬ!");
+}
+
+void AccessLock::CheckPassword()
+{
+    const std::string &entered = m_keyboard.EnteredText;
+    if (!passwordMatches(m_service, entered) && !passwordMatches(m_stored, entered))
+        return;
+    m_button.color = Color::clGreen;
+    m_button.lines.clear();
+    m_button.lines.push_back("НОВЫЙ");
+    m_button.lines.push_back("ПАРОЛЬ");
+    for (ColorButton *b : m_guarded)
+        b->enabled = true;
+}
+
+void AccessLock::StorePassword()
+{
+    // Never kept in clear: the settings file gets the salted hash.
+    m_stored = hashPassword(m_keyboard.EnteredText);
+}
+
+} // namespace vantor

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+class ColorButton;
+class Control;
+class Keyboard;
+
+// A password lock on a page: the lock button's colour is its state (clRed closed), and
+// the guarded buttons work only while it is open.
+class AccessLock
+{
+public:
+    // `stored` is the password as the settings file holds it; `service` opens any lock.
+    AccessLock(ColorButton &button, std::vector<ColorButton *> guarded, std::string &stored,
+               const std::string &service, Keyboard &keyboard, Control &mainWindow,
+               int checkMode, int changeMode);
+
+    void close();
+    bool isOpen() const;
+
+private:
+    void buttonClick();
+    void CheckPassword();
+    void StorePassword();
+
+    ColorButton &m_button;
+    std::vector<ColorButton *> m_guarded;
+    std::string &m_stored;
+    const std::string &m_service;
+    Keyboard &m_keyboard;
+    Control &m_mainWindow;
+    int m_checkMode;
+    int m_changeMode;
+};
+
+} // namespace vantor

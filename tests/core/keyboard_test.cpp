@@ -1,0 +1,167 @@
+#include "clock.h"
+#include "keyboard/keyboard.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantor;
+
+TEST(WholeNumber, AcceptsBlanksSignAndDigitsWithinThirtyTwoBits)
+{
+    const struct {
+        const char *text;
+        bool whole;
+        int value;
+    } cases[] = {
+        {"0", true, 0},           {"125", true, 125},       {"  7", true, 7},
+        {"+12", true, 12},        {"-3", true, -3},         {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},             {"", false, 0},
+        {"   ", false, 0},        {"12 ", false, 0},        {"А", false, 0},
+        {"1.5", false, 0},        {"+", false, 0},          {"2147483648", false, 0},
+        {"99999999999", false, 0}, {"- 1", false, 0},       {"№1", false, 0},
+    };
+    for (const auto &c : cases) {
+        int value = 0;
+        EXPECT_EQ(isWholeNumber(c.text, &value), c.whole) << '"' << c.text << '"';
+        if (c.whole) {
+            EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+namespace {
+
+struct KeyboardTest : ::testing::Test
+{
+    VirtualClock clock;
+    Control mainWindow{"Form1"};
+    bool editorOpen = false;
+    Keyboard keyboard{clock, mainWindow, [this] { return editorOpen; }};
+    std::string log;
+
+    void press(const std::string &button)
+    {
+        for (Control *c : keyboard.form.children()) {
+            if (c->name() == button)
+                c->touch();
+        }
+    }
+    void requestFromMainWindow(int mode, bool numeric)
+    {
+        mainWindow.enabled = false;
+        keyboard.request(mode, numeric, "ПРОМПТ");
+    }
+};
+
+} // namespace
+
+TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
+{
+    requestFromMainWindow(99, false);
+    EXPECT_TRUE(keyboard.form.visible);
+    EXPECT_EQ(keyboard.form.left, 2);
+    EXPECT_EQ(keyboard.form.top, 780);
+    clock.advance(14 * 20);
+    EXPECT_EQ(keyboard.form.top, 500);
+    clock.advance(20);
+    EXPECT_EQ(keyboard.form.top, 480);
+    clock.advance(1000);
+    EXPECT_EQ(keyboard.form.top, 480);
+
+    press("Button51"); // a mode without an effect: the text is stored all the same
+    EXPECT_EQ(keyboard.EnteredText, "");
+    EXPECT_TRUE(mainWindow.enabled);
+    clock.advance(14 * 20);
+    EXPECT_EQ(keyboard.form.top, 760);
+    EXPECT_TRUE(keyboard.form.visible);
+    clock.advance(20);
+    EXPECT_FALSE(keyboard.form.visible);
+}
+
+TEST_F(KeyboardTest, EnterDispatchesByModeAndEscapeRunsTheModesUndo)
+{
+    keyboard.registerMode(7, {[this] { log += "enter:" + keyboard.EnteredText + ";"; },
+                              [this] { log += "escape;"; }});
+    requestFromMainWindow(7, false);
+    clock.advance(300);
+    press("Button27"); // А
+    press("Button50"); // space
+    press("Button45"); // №
+    press("Button3");
+    EXPECT_EQ(keyboard.Edit1.caption, "А №3");
+    press("Button23");
+    press("Button23");
+    EXPECT_EQ(keyboard.Edit1.caption, "А ");
+    press("Button51");
+    EXPECT_EQ(log, "enter:А ;");
+
+    requestFromMainWindow(7, false);
+    EXPECT_EQ(keyboard.Edit1.caption, "") << "every opening starts empty";
+    press("Button52");
+    EXPECT_EQ(log, "enter:А ;escape;");
+    EXPECT_EQ(keyboard.EnteredText, "А ") << "ESC keeps the last confirmed text";
+    EXPECT_TRUE(mainWindow.enabled);
+}
+
+TEST_F(KeyboardTest, ANumericEntryRefusesAnythingButAWholeNumberAndStaysUp)
+{
+    int entered = 0;
+    keyboard.registerMode(11, {[&] { ++entered; }, {}});
+    requestFromMainWindow(11, true);
+    clock.advance(300);
+    press("Button51");
+    press("Button44"); // .
+    press("Button51");
+    EXPECT_EQ(keyboard.Edit1.caption, "");
+    EXPECT_EQ(entered, 0);
+    EXPECT_FALSE(mainWindow.enabled);
+    clock.advance(1000);
+    EXPECT_EQ(keyboard.form.top, 480);
+}
+
+TEST_F(KeyboardTest, EnterWhileRisingRunsTheEffectAndStaysUp)
+{
+    int entered = 0;
+    keyboard.registerMode(3, {[&] { ++entered; }, {}});
+    requestFromMainWindow(3, false);
+    clock.advance(100);
+    press("Button51");
+    EXPECT_EQ(entered, 1);
+    EXPECT_TRUE(mainWindow.enabled);
+    clock.advance(1000);
+    EXPECT_TRUE(keyboard.form.visible);
+    EXPECT_EQ(keyboard.form.top, 480);
+}
+
+TEST_F(KeyboardTest, TheEditorKeepsTheMainWindowDisabled)
+{
+    editorOpen = true;
+    requestFromMainWindow(18, false);
+    press("Button52");
+    EXPECT_FALSE(mainWindow.enabled);
+}
+
+TEST_F(KeyboardTest, OpeningWhileTheLastOneSlidesDownStartsAFreshSlide)
+{
+    requestFromMainWindow(1, false);
+    clock.advance(300);
+    press("Button51");
+    clock.advance(100); // halfway down
+    requestFromMainWindow(1, false);
+    EXPECT_EQ(keyboard.form.top, 780);
+    clock.advance(300);
+    EXPECT_EQ(keyboard.form.top, 480);
+    clock.advance(1000);
+    EXPECT_TRUE(keyboard.form.visible) << "the old slide-down must not carry the new one away";
+}
+
+TEST(KeyboardKeys, EveryCharacterHasOneKey)
+{
+    EXPECT_EQ(Keyboard::keyFor("Й"), "Button11");
+    EXPECT_EQ(Keyboard::keyFor("Э"), "Button34");
+    EXPECT_EQ(Keyboard::keyFor("№"), "Button45");
+    EXPECT_EQ(Keyboard::keyFor("0"), "Button10");
+    EXPECT_EQ(Keyboard::keyFor(" "), "Button50");
+    EXPECT_EQ(Keyboard::keyFor("Ё"), "");
+    EXPECT_EQ(Keyboard::keyFor("а"), "");
+    EXPECT_EQ(Keyboard::keyFor("-"), "");
+}
