@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsqlite3-dev libsodium-dev
+    libsqlite3-dev sqlite3 libsodium-dev
     xvfb xauth xdotool x11vnc imagemagick
     fonts-dejavu-core fonts-liberation2
 )

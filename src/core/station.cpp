@@ -13,7 +13,8 @@ Station::Station(std::string workDir)
       m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
 {
     indexControls(m_form.form1, {}, m_controls);
-    indexWindow(m_keyboard.form, m_controls);
+    for (Window *w : {&m_keyboard.form, &m_editor.form, &m_editor.warning, &m_resume.form})
+        indexWindow(*w, m_controls);
     wireMainForm();
 }
 
@@ -152,9 +153,13 @@ void Station::TimWorkTimer()
 {
     if (m_batch.FirstTick) {
         m_plant.Tare = m_plant.WeightCounter;
+        if (m_batch.ResumePending)
+            m_resume.show();
         m_batch.FirstTick = false;
     }
+    m_sequencer.faultStop();
     m_ovenLine.RegulateOven();
+    m_sequencer.step();
 }
 
 bool Station::touch(const std::string &name)

@@ -8,7 +8,11 @@
 #include "plant/mimic.h"
 #include "plant/plant.h"
 #include "production/batch_state.h"
+#include "production/resume_offer.h"
+#include "production/run_control.h"
 #include "production/sequencer.h"
+#include "recipes/recipe_browser.h"
+#include "recipes/recipe_editor.h"
 #include "recipes/recipe_table.h"
 #include "weighing/calibration.h"
 #include "shell/access_lock.h"
@@ -62,6 +66,7 @@ public:
     const ResumeSnapshot &resumeSnapshot() const { return m_snapshot; }
     const RecipeTable &recipeTable() const { return m_recipes; }
     const Keyboard &keyboard() const { return m_keyboard; }
+    const RecipeEditor &editor() const { return m_editor; }
 
 private:
     void FormCreate();
@@ -90,10 +95,10 @@ private:
     ResumeSnapshot m_snapshot;
     OvenState m_oven;
     RecipeTable m_recipes;
-    Sequencer m_sequencer{m_form, m_plant, m_batch, m_settings};
+    Sequencer m_sequencer{m_form, m_plant, m_batch, m_settings, m_recipes};
     Timer &m_timer1;
     Timer &m_timWork;
-    Keyboard m_keyboard{m_clock, m_form.form1, [] { return false; }};
+    Keyboard m_keyboard{m_clock, m_form.form1, [this] { return m_editor.EditorOpen; }};
     AccessLock m_recipeLock{m_form.dxfCB12,
                             {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
                             m_settings.RecipePassword,
@@ -115,6 +120,10 @@ private:
     OvenLine m_ovenLine{m_form, m_plant, m_settings, m_oven, m_keyboard};
     Calibration m_calibration{m_form, m_plant, m_settings, m_batch, m_keyboard, m_calibrationLock};
     ManualControl m_manual{m_form, m_plant, m_oven};
+    RunControl m_runControl{m_form, m_batch, m_sequencer, m_keyboard};
+    ResumeOffer m_resume{m_form, m_plant, m_batch, m_snapshot, m_sequencer};
+    RecipeEditor m_editor{m_clock, m_recipes, m_keyboard, m_form.form1};
+    RecipeBrowser m_browser{m_form, m_batch, m_recipes, m_editor};
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;

@@ -84,6 +84,8 @@ const std::map<std::string, Getter> &getters()
         {"KeyboardMode", [](const Station &s) { return number(s.keyboard().KeyboardMode); }},
         {"NumericEntry", [](const Station &s) { return flag(s.keyboard().NumericEntry); }},
         {"EnteredText", [](const Station &s) { return text(s.keyboard().EnteredText); }},
+        {"EditorOpen", [](const Station &s) { return flag(s.editor().EditorOpen); }},
+        {"NewRecipe", [](const Station &s) { return flag(s.editor().NewRecipe); }},
         // Settings
         {"ZeroWeight", [](const Station &s) { return number(s.settings().ZeroWeight); }},
         {"ReferenceWeight", [](const Station &s) { return number(s.settings().ReferenceWeight); }},

@@ -2,6 +2,7 @@
 # Runs one scenario in a fresh directory. Files beside NAME.vsim prepare and check it:
 #   NAME.ini       Vantor.ini to start with (UTF-8 here, Windows-1251 in the directory)
 #   NAME.edb       Recepts.edb to start with, copied as it is
+#   NAME.sql       SQL run on a fresh Recepts.edb (recipes to start with)
 #   NAME.prepare   shell commands run in the directory before the script
 #   NAME.check     shell commands run in the directory afterwards; they must succeed
 #   NAME.out       the exact output vantor-sim must print
@@ -16,7 +17,8 @@ trap 'rm -rf "$dir"' EXIT
 
 [ -f "$base.ini" ] && iconv -f UTF-8 -t CP1251 "$base.ini" > "$dir/Vantor.ini"
 [ -f "$base.edb" ] && cp "$base.edb" "$dir/Recepts.edb"
-[ -f "$base.prepare" ] && (cd "$dir" && bash "$base.prepare")
+[ -f "$base.sql" ] && sqlite3 "$dir/Recepts.edb" < "$base.sql"
+[ -f "$base.prepare" ] && (cd "$dir" && SCENARIOS=$(dirname "$script") bash "$base.prepare")
 
 # Paths of the directory print as WORKDIR, so that expected output is the same anywhere.
 "$sim" --dir "$dir" "$script" | sed "s|$dir|WORKDIR|g" > "$dir/.out"
