@@ -157,10 +157,9 @@ TEST_F(RecipeTableTest, ADamagedDatabaseIsReportedAndLeftAlone)
     {
         RecipeTable t(path);
         t.setUp();
-        t.open();
-        for (int i = 0; i < 300; ++i)
-            add(t, "Р" + std::to_string(i));
     }
+    query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+          "INSERT INTO Recepts (NAME, W1) SELECT 'РЕЦЕПТ ' || i, i FROM n");
     std::string bytes = dir.read("Recepts.edb");
     ASSERT_GT(bytes.size(), 8192u);
     for (std::size_t i = 4096 + 100; i < 8192; ++i) // scribble over the second page

@@ -79,7 +79,7 @@ RecipeTable::RecipeTable(std::string path) : m_path(std::move(path)) {}
 
 RecipeTable::~RecipeTable()
 {
-    sqlite3_close(m_db);
+    sqlite3_close_v2(m_db);
 }
 
 void RecipeTable::fail(const std::string &what) const
@@ -95,13 +95,13 @@ void RecipeTable::setUp()
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         fail(why + "; the station runs without recipes");
     }
     sqlite3_busy_timeout(db, 2000);
     auto refuse = [&](const std::string &why) {
         const std::string msg = why.empty() ? sqlite3_errmsg(db) : why;
-        sqlite3_close(db);
+        sqlite3_close_v2(db);
         fail(msg + "; the file is left as it is and the station runs without recipes");
     };
 
