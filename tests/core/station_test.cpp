@@ -72,7 +72,15 @@ TEST_F(StationTest, TouchesOnDisabledOrHiddenControlsDoNothing)
     s->advance(500);
     EXPECT_TRUE(s->touch("iSL1")); // disabled at start
     EXPECT_TRUE(s->form().iSL1.active());
-    EXPECT_TRUE(s->touch("Button9")); // tab 0 shown: works
+    s->touch("iSRB1"); // on the control page, which is not shown
+    EXPECT_FALSE(s->form().iSRB1.active());
+    EXPECT_EQ(s->plant().OutWord, 0);
+    s->touch("Form3.dxfColorButton2"); // the editor is not open
+    s->touch("Form2.Button51");        // nor is the keyboard
+    EXPECT_EQ(s->keyboard().EnteredText, "");
+    s->touch("StartB"); // no recipe chosen: the start is refused without a word
+    EXPECT_FALSE(s->keyboard().form.visible);
+    EXPECT_TRUE(s->form().form1.enabled);
     EXPECT_FALSE(s->touch("NoSuchControl"));
 }
 
