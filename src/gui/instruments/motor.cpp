@@ -1,0 +1,116 @@
+#include "motor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimerEvent>
+
+#include "theme.h"
+
+namespace vantor::instruments {
+
+Motor::Motor(QWidget *parent)
+    : QWidget(parent)
+    , m_background(Theme::standard().color("clSilver"))
+    , m_blades { Theme::standard().color("clBlack"), Theme::standard().color("clWhite"),
+        Theme::standard().color("clWhite") }
+{
+}
+
+void Motor::setFanOn(bool on)
+{
+    if (on == m_fanOn)
+        return;
+    m_fanOn = on;
+    updateAnimation(isVisible());
+}
+
+void Motor::setBackgroundColor(const QColor &c)
+{
+    if (c == m_background)
+        return;
+    m_background = c;
+    update();
+}
+
+void Motor::setBladeColor(int index, const QColor &c)
+{
+    if (c == m_blades[index])
+        return;
+    m_blades[index] = c;
+    update();
+}
+
+QSize Motor::sizeHint() const
+{
+    return { 65, 65 };
+}
+
+QSize Motor::minimumSizeHint() const
+{
+    return { 24, 24 };
+}
+
+void Motor::showEvent(QShowEvent *)
+{
+    updateAnimation(true);
+}
+
+void Motor::hideEvent(QHideEvent *)
+{
+    updateAnimation(false);
+}
+
+void Motor::updateAnimation(bool shown)
+{
+    if (m_fanOn && shown) {
+        if (!m_timer.isActive())
+            m_timer.start(Theme::standard().fanIntervalMs(), this);
+    } else {
+        m_timer.stop();
+    }
+}
+
+void Motor::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer.timerId())
+        return QWidget::timerEvent(event);
+    m_angle = (m_angle + Theme::standard().fanStepDegrees()) % 360;
+    update();
+}
+
+void Motor::paintEvent(QPaintEvent *)
+{
+    const Theme &theme = Theme::standard();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal d = qMin(width(), height()) - 1.0;
+    const QRectF housing((width() - d) / 2, (height() - d) / 2, d, d);
+
+    QRadialGradient face(housing.center(), d / 2);
+    face.setColorAt(0, m_background.lighter(115));
+    face.setColorAt(1, m_background.darker(130));
+    p.setPen(QPen(theme.darkShadow(), 1.5));
+    p.setBrush(face);
+    p.drawEllipse(housing);
+
+    p.translate(housing.center());
+    p.rotate(m_angle);
+    const qreal bladeLength = d * 0.42;
+    const qreal bladeWidth = d * 0.22;
+    p.setPen(QPen(theme.darkShadow(), 1));
+    for (int i = 0; i < 3; ++i) {
+        QPainterPath blade;
+        blade.moveTo(0, 0);
+        blade.cubicTo(
+            bladeWidth, -bladeLength * 0.3, bladeWidth * 0.8, -bladeLength, 0, -bladeLength);
+        blade.cubicTo(
+            -bladeWidth * 0.5, -bladeLength * 0.8, -bladeWidth * 0.4, -bladeLength * 0.3, 0, 0);
+        p.setBrush(m_blades[i]);
+        p.drawPath(blade);
+        p.rotate(120);
+    }
+    p.setBrush(theme.shadow());
+    p.drawEllipse(QPointF(0, 0), d * 0.08, d * 0.08);
+}
+
+} // namespace vantor::instruments
