@@ -1,0 +1,93 @@
+// vantor-station: the operator station's touch panel.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "forms/clock_driver.h"
+#include "forms/main_window.h"
+#include "instruments/theme.h"
+#include "station.h"
+
+namespace {
+
+struct Options
+{
+    double speed = 1;
+    QString workDir;
+    QString screenshot;
+};
+
+Options parseOptions(const QApplication &app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Operator station of the dry-mix batching plant."));
+    parser.addHelpOption();
+    const QCommandLineOption speed(QStringLiteral("speed"),
+        QStringLiteral("Run the station clock N times faster than real time."), QStringLiteral("N"),
+        QStringLiteral("1"));
+    const QCommandLineOption dir(QStringLiteral("dir"),
+        QStringLiteral("Directory holding Vantor.ini and Recepts.edb."), QStringLiteral("DIR"),
+        QDir::currentPath());
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+        QStringLiteral("Save the window as a PNG once it shows, then exit."),
+        QStringLiteral("FILE"));
+    parser.addOptions({ speed, dir, screenshot });
+    parser.process(app);
+
+    Options o;
+    bool ok = false;
+    o.speed = parser.value(speed).toDouble(&ok);
+    if (!ok || o.speed <= 0) {
+        std::fprintf(stderr, "--speed wants a positive number\n");
+        std::exit(2);
+    }
+    o.workDir = QDir(parser.value(dir)).absolutePath();
+    if (!QDir(o.workDir).exists()) {
+        std::fprintf(stderr, "no such directory: %s\n", qPrintable(o.workDir));
+        std::exit(2);
+    }
+    o.screenshot = parser.value(screenshot);
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // One style and named fonts, so that every platform draws the same pixels.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(vantor::instruments::Theme::standard().font(11));
+    const Options options = parseOptions(app);
+
+    vantor::Station station(options.workDir.toStdString());
+    vantor::gui::MainWindow window(station);
+    QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
+        Qt::QueuedConnection);
+    station.start();
+    window.refresh();
+    window.show();
+
+    vantor::gui::ClockDriver clock(station, options.speed);
+    QObject::connect(
+        &clock, &vantor::gui::ClockDriver::advanced, &window, &vantor::gui::MainWindow::refresh);
+
+    if (!options.screenshot.isEmpty()) {
+        // A couple of ticks in, so that the picture shows the running station. The
+        // settings are left as they were: a picture is not a shutdown.
+        int ticks = 0;
+        QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
+            [&window, &ticks, file = options.screenshot] {
+                if (++ticks == 2)
+                    QApplication::exit(window.grab().save(file) ? 0 : 1);
+            });
+    }
+    clock.start();
+    return app.exec();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMetaProperty>
+#include <QPointer>
+#include <QVariant>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vantor {
+class Control;
+}
+
+namespace vantor::gui {
+
+// Shows the control model on widgets and sends touches back as station touches.
+//
+// A binding pairs one control with the widget of the same name. The control's kind says
+// which properties it shows (a Led its `active` and `activeColor`, a Pipe its `tubeColor`
+// and `flowOn`, …); any widget with properties of those names can show it, so the
+// projection knows kinds, not widget classes. A widget's `clicked()` becomes a touch on its
+// control, a page control's `tabClicked(int)` a touch on that tab sheet, a three-way
+// rocker's `upClicked()` and `downClicked()` a click on that handler. Widgets keep no
+// state of their own: after every event `sync()` writes the model onto all of them.
+class Projection
+{
+public:
+    // A touch on the named control.
+    using Touch = std::function<void(const std::string &controlName)>;
+    // One event of a control that has several (a rocker's up or down click).
+    using Click = std::function<void(const Control &control, const std::function<void()> &handler)>;
+
+    Projection(Touch touch, Click click);
+
+    // Throws std::logic_error when the widget lacks a property the control's kind needs:
+    // that is a wiring mistake and should stop the program at its first start.
+    void bind(const Control &control, QWidget *widget);
+    // Binds every control under `root` that has a widget of its name under `top`
+    // (`top` included); returns how many it bound.
+    int bindTree(const Control &root, QWidget *top);
+    void sync();
+
+    QWidget *widgetOf(const Control &control) const;
+
+private:
+    struct Field
+    {
+        QMetaProperty property;
+        std::function<QVariant()> read;
+    };
+    struct Binding
+    {
+        const Control *control;
+        QPointer<QWidget> widget;
+        std::vector<Field> fields;
+    };
+
+    void connectTouches(const Control &control, QWidget *widget);
+
+    std::vector<Binding> m_bindings;
+    Touch m_touch;
+    Click m_click;
+};
+
+} // namespace vantor::gui
