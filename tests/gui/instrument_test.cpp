@@ -1,0 +1,270 @@
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "instruments/bevel_panel.h"
+#include "instruments/color_button.h"
+#include "instruments/framed_group_box.h"
+#include "instruments/label_3d.h"
+#include "instruments/led.h"
+#include "instruments/led_bar.h"
+#include "instruments/motor.h"
+#include "instruments/pipe.h"
+#include "instruments/rocker_3way.h"
+#include "instruments/rocker_switch.h"
+#include "instruments/seven_segment.h"
+#include "instruments/switch_led.h"
+#include "instruments/tab_frame.h"
+#include "instruments/theme.h"
+
+using namespace vantor::instruments;
+
+namespace {
+
+using Factory = std::function<QWidget *()>;
+
+template <class W> Factory factory()
+{
+    return [] { return new W; };
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void flushEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+std::unique_ptr<QWidget> shown(QWidget *w)
+{
+    std::unique_ptr<QWidget> owner(w);
+    w->resize(w->sizeHint());
+    w->show();
+    flushEvents();
+    return owner;
+}
+
+QColor station(const char *name)
+{
+    return Theme::standard().color(name);
+}
+
+} // namespace
+
+TEST(Instrument, SetterRepaintsOnlyOnARealChange)
+{
+    struct Case
+    {
+        const char *name;
+        Factory make;
+        const char *property;
+        QVariant value;
+    };
+    const Case cases[] = {
+        { "Led", factory<Led>(), "active", true },
+        { "Led", factory<Led>(), "activeColor", station("clRed") },
+        { "Pipe", factory<Pipe>(), "tubeColor", station("clRed") },
+        { "Motor", factory<Motor>(), "backgroundColor", station("clOlive") },
+        { "SevenSegment", factory<SevenSegment>(), "value", 42 },
+        { "SevenSegment", factory<SevenSegment>(), "powerOff", true },
+        { "LedBar", factory<LedBar>(), "position", 60 },
+        { "RockerSwitch", factory<RockerSwitch>(), "active", true },
+        { "SwitchLed", factory<SwitchLed>(), "caption", QStringLiteral("КАЛИБРОВКА") },
+        { "SwitchLed", factory<SwitchLed>(), "active", true },
+        { "ColorButton", factory<ColorButton>(), "color", station("clGreen") },
+        { "ColorButton", factory<ColorButton>(), "lines",
+            QStringList { QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ") } },
+        { "FramedGroupBox", factory<FramedGroupBox>(), "caption", QStringLiteral(" ВЕСЫ ") },
+        { "Label3D", factory<Label3D>(), "caption", QStringLiteral("ВВЕРХ") },
+        { "BevelPanel", factory<BevelPanel>(), "color", station("clNavy") },
+        { "TabFrame", factory<TabFrame>(), "currentIndex", 3 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "." + c.property);
+        auto w = shown(c.make());
+        PaintCounter counter;
+        w->installEventFilter(&counter);
+
+        ASSERT_NE(w->property(c.property), c.value) << "the case must change something";
+        w->setProperty(c.property, c.value);
+        flushEvents();
+        EXPECT_EQ(w->property(c.property), c.value);
+        EXPECT_GE(counter.paints, 1);
+
+        counter.paints = 0;
+        w->setProperty(c.property, c.value);
+        flushEvents();
+        EXPECT_EQ(counter.paints, 0);
+    }
+}
+
+TEST(Instrument, MinimumSizeFitsInsideTheHintAndTouchTargetsStayTouchable)
+{
+    struct Case
+    {
+        const char *name;
+        Factory make;
+        bool touchTarget;
+    };
+    const Case cases[] = {
+        { "Led", factory<Led>(), false },
+        { "Pipe", factory<Pipe>(), false },
+        { "Motor", factory<Motor>(), false },
+        { "SevenSegment", factory<SevenSegment>(), false },
+        { "LedBar", factory<LedBar>(), false },
+        { "RockerSwitch", factory<RockerSwitch>(), true },
+        { "Rocker3Way", factory<Rocker3Way>(), true },
+        { "SwitchLed", factory<SwitchLed>(), true },
+        { "ColorButton", factory<ColorButton>(), true },
+        { "TabFrame", factory<TabFrame>(), true },
+    };
+    const int touch = Theme::standard().touchMinimum();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> w(c.make());
+        const QSize hint = w->sizeHint();
+        const QSize minimum = w->minimumSizeHint();
+        EXPECT_TRUE(minimum.isValid() && hint.isValid());
+        EXPECT_LE(minimum.width(), hint.width());
+        EXPECT_LE(minimum.height(), hint.height());
+        if (c.touchTarget) {
+            EXPECT_GE(qMin(minimum.width(), minimum.height()), touch);
+        }
+    }
+}
+
+TEST(Instrument, DisplaySizeFollowsDigitsAndSegmentSize)
+{
+    SevenSegment s;
+    s.setShowSign(false);
+    s.setDigits(3);
+    const QSize three = s.sizeHint();
+    s.setDigits(4);
+    EXPECT_GT(s.sizeHint().width(), three.width());
+    EXPECT_EQ(s.sizeHint().height(), three.height());
+    s.setSegmentSize(5);
+    EXPECT_GT(s.sizeHint().height(), three.height());
+}
+
+TEST(Instrument, AnimationRunsOnlyWhileMovingAndSeen)
+{
+    struct Case
+    {
+        const char *name;
+        Factory make;
+        const char *moving;
+    };
+    const Case cases[] = {
+        { "Pipe", factory<Pipe>(), "flowOn" },
+        { "Motor", factory<Motor>(), "fanOn" },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c.make());
+        EXPECT_FALSE(w->property("animating").toBool());
+        w->setProperty(c.moving, true);
+        EXPECT_TRUE(w->property("animating").toBool());
+        w->hide();
+        EXPECT_FALSE(w->property("animating").toBool());
+        w->show();
+        EXPECT_TRUE(w->property("animating").toBool());
+        w->setProperty(c.moving, false);
+        EXPECT_FALSE(w->property("animating").toBool());
+
+        // Turned on while out of sight, it waits until it is shown.
+        w->hide();
+        w->setProperty(c.moving, true);
+        EXPECT_FALSE(w->property("animating").toBool());
+        w->show();
+        EXPECT_TRUE(w->property("animating").toBool());
+    }
+}
+
+TEST(Instrument, TouchOnlyAsksAndNeverFlipsItsOwnState)
+{
+    struct Case
+    {
+        const char *name;
+        Factory make;
+        const char *state; // nullptr when the instrument has no state of its own
+    };
+    const Case cases[] = {
+        { "RockerSwitch", factory<RockerSwitch>(), "active" },
+        { "SwitchLed", factory<SwitchLed>(), "active" },
+        { "ColorButton", factory<ColorButton>(), nullptr },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = shown(c.make());
+        QSignalSpy clicked(w.get(), SIGNAL(clicked()));
+        const QVariant before = c.state ? w->property(c.state) : QVariant();
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, w->rect().center());
+        EXPECT_EQ(clicked.count(), 1);
+        if (c.state) {
+            EXPECT_EQ(w->property(c.state), before);
+        }
+
+        // A touch that slides off before it lifts is no touch.
+        QTest::mousePress(w.get(), Qt::LeftButton, {}, w->rect().center());
+        QTest::mouseRelease(w.get(), Qt::LeftButton, {}, QPoint(-5, -5));
+        EXPECT_EQ(clicked.count(), 1);
+    }
+}
+
+TEST(Instrument, ThreeWayRockerReportsTheHalfTouched)
+{
+    Rocker3Way rocker;
+    rocker.resize(rocker.sizeHint());
+    QSignalSpy up(&rocker, &Rocker3Way::upClicked);
+    QSignalSpy down(&rocker, &Rocker3Way::downClicked);
+    const QPoint upper(rocker.width() / 2, rocker.height() / 4);
+    const QPoint lower(rocker.width() / 2, rocker.height() * 3 / 4);
+
+    QTest::mouseClick(&rocker, Qt::LeftButton, {}, upper);
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(down.count(), 0);
+    QTest::mouseClick(&rocker, Qt::LeftButton, {}, lower);
+    EXPECT_EQ(down.count(), 1);
+    // Pressed on one half and lifted on the other: neither.
+    QTest::mousePress(&rocker, Qt::LeftButton, {}, upper);
+    QTest::mouseRelease(&rocker, Qt::LeftButton, {}, lower);
+    EXPECT_EQ(up.count(), 1);
+    EXPECT_EQ(down.count(), 1);
+}
+
+TEST(Instrument, TabHeaderTouchLeavesTheCurrentTabToItsOwner)
+{
+    TabFrame tabs;
+    tabs.setCaptions({ QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
+        QStringLiteral("  КАЛИБРОВКА  ") });
+    tabs.resize(600, 200);
+    QSignalSpy clicked(&tabs, &TabFrame::tabClicked);
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(2).center());
+    ASSERT_EQ(clicked.count(), 1);
+    EXPECT_EQ(clicked.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(tabs.currentIndex(), 0);
+
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.pageRect().center());
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_FALSE(tabs.pageRect().intersects(tabs.tabRect(1)));
+}
