@@ -68,33 +68,15 @@ void Control::properties(PropertyList &out) const
     ownProperties(out);
 }
 
-void Panel::touch()
-{
-    if (onClick)
-        onClick();
-}
-
 void Panel::ownProperties(PropertyList &out) const
 {
     out.push_back(colorProp("Color", color));
     out.push_back(text("Caption", caption));
 }
 
-void Label::touch()
-{
-    if (onClick)
-        onClick();
-}
-
 void Label::ownProperties(PropertyList &out) const
 {
     out.push_back(text("Caption", caption));
-}
-
-void ColorButton::touch()
-{
-    if (onClick)
-        onClick();
 }
 
 void ColorButton::ownProperties(PropertyList &out) const

@@ -52,8 +52,13 @@ public:
     virtual bool shown() const { return visible; }
     virtual bool operable() const;
 
-    // What a touch on the panel does (click, toggle); nothing for a display.
-    virtual void touch() {}
+    // A click; switches and tab sheets do their own thing on a touch.
+    std::function<void()> onClick;
+    virtual void touch()
+    {
+        if (onClick)
+            onClick();
+    }
     virtual void properties(PropertyList &out) const;
     const std::vector<Control *> &children() const { return m_children; }
 
@@ -76,8 +81,6 @@ public:
     }
     Color color;
     std::string caption;
-    std::function<void()> onClick;
-    void touch() override;
 
 protected:
     void ownProperties(PropertyList &out) const override;
@@ -92,8 +95,6 @@ public:
     {
     }
     std::string caption;
-    std::function<void()> onClick;
-    void touch() override;
 
 protected:
     void ownProperties(PropertyList &out) const override;
@@ -109,9 +110,7 @@ public:
     }
     Color color;
     std::vector<std::string> lines;
-    std::function<void()> onClick;
     void setCaption(std::string line) { lines = {std::move(line)}; }
-    void touch() override;
 
 protected:
     void ownProperties(PropertyList &out) const override;
