@@ -1,21 +1,20 @@
 #!/usr/bin/env bash
 # Builds the station and starts it. Without a display it runs on a private Xvfb and
 # shares that screen over VNC on the loopback interface only.
-# Options after the script name go to vantor-station (--speed N, --dir DIR, …).
+# Options after the script name go to vantor-station (--speed N, --dir DIR, …). The station
+# keeps Vantor.ini and Recepts.edb in the directory this script is started from.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-"$root/scripts/install-deps.sh"
-cmake --preset default -S "$root" -DVANTOR_GUI=ON >/dev/null
-cmake --build --preset default
-station="$root/build/bin/vantor-station"
-
+# Private to this run; the build's test discovery starts Qt programs too.
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 xvfb_pid=""
 vnc_pid=""
+station_pid=""
 cleanup() {
+    [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$vnc_pid" ] && kill "$vnc_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
@@ -23,6 +22,14 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+
+"$root/scripts/install-deps.sh"
+(
+    cd "$root"
+    cmake --preset default -DVANTOR_GUI=ON >/dev/null
+    cmake --build --preset default
+)
+station="$root/build/bin/vantor-station"
 
 if [ -z "${DISPLAY:-}" ]; then
     # Xvfb picks a free display number and writes it once it takes clients.
@@ -46,4 +53,10 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 export QT_QPA_PLATFORM=xcb
-"$station" "$@"
+# In the background so that a signal to this script reaches the cleanup at once.
+"$station" "$@" &
+station_pid=$!
+status=0
+wait "$station_pid" || status=$?
+station_pid=""
+exit "$status"
