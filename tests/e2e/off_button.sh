@@ -4,7 +4,8 @@
 # Exit code 77 (skipped) when there is no Xvfb or xdotool.
 set -euo pipefail
 
-station=${1:?usage: off_button.sh path/to/vantor-station}
+station=$(realpath "${1:?usage: off_button.sh path/to/vantor-station}")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "Xvfb or xdotool not installed"
     exit 77
@@ -36,6 +37,8 @@ export DISPLAY=":$number"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
+# Under the sanitizer build, ignore what the X11 platform's system libraries keep.
+export LSAN_OPTIONS="suppressions=$here/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 mkdir "$work/station"
 cd "$work/station"
