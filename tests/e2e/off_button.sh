@@ -4,12 +4,13 @@
 # Exit code 77 (skipped) when there is no Xvfb or xdotool.
 set -euo pipefail
 
-station=$(realpath "${1:?usage: off_button.sh path/to/vantor-station}")
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     echo "Xvfb or xdotool not installed"
     exit 77
 fi
+
+station=$(realpath "${1:?usage: off_button.sh path/to/vantor-station}")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 work=$(mktemp -d)
 xvfb_pid=""
