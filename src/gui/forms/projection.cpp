@@ -17,7 +17,7 @@ QString text(const std::string &s)
 }
 
 // One property a control kind shows.
-struct FieldSpec
+struct ShownProperty
 {
     const char *property;
     std::function<QVariant()> read;
@@ -27,7 +27,7 @@ struct FieldSpec
     bool optional = false;
 };
 
-std::vector<FieldSpec> fieldsOf(const Control &c)
+std::vector<ShownProperty> fieldsOf(const Control &c)
 {
     // Derived kinds first: a tab sheet is a label, but its caption sits on the tab header.
     if (dynamic_cast<const TabSheet *>(&c))
@@ -92,12 +92,12 @@ std::vector<FieldSpec> fieldsOf(const Control &c)
     return {};
 }
 
-QMetaProperty findProperty(const QWidget *widget, const FieldSpec &spec)
+QMetaProperty findProperty(const QWidget *widget, const ShownProperty &wanted)
 {
     const QMetaObject *meta = widget->metaObject();
-    int index = meta->indexOfProperty(spec.property);
-    if (index < 0 && spec.alias)
-        index = meta->indexOfProperty(spec.alias);
+    int index = meta->indexOfProperty(wanted.property);
+    if (index < 0 && wanted.alias)
+        index = meta->indexOfProperty(wanted.alias);
     return index < 0 ? QMetaProperty() : meta->property(index);
 }
 
@@ -147,16 +147,16 @@ Projection::Projection(Touch touch, Click click)
 void Projection::bind(const Control &control, QWidget *widget)
 {
     Binding binding { &control, widget, {} };
-    for (FieldSpec &spec : fieldsOf(control)) {
-        const QMetaProperty property = findProperty(widget, spec);
+    for (ShownProperty &wanted : fieldsOf(control)) {
+        const QMetaProperty property = findProperty(widget, wanted);
         if (!property.isValid() || !property.isWritable()) {
-            if (spec.optional)
+            if (wanted.optional)
                 continue;
             throw std::logic_error("widget " + widget->objectName().toStdString() + " of class "
-                + widget->metaObject()->className() + " cannot show property " + spec.property
+                + widget->metaObject()->className() + " cannot show property " + wanted.property
                 + " of control " + control.name());
         }
-        binding.fields.push_back({ property, std::move(spec.read) });
+        binding.fields.push_back({ property, std::move(wanted.read) });
     }
     m_bindings.push_back(std::move(binding));
     connectTouches(control, widget);
