@@ -129,6 +129,8 @@ public:
     }
     bool active() const { return m_active; }
     void setActive(bool on);
+    // Mode switches carry a caption; rockers do not.
+    bool hasCaption() const { return m_hasCaption; }
     std::string caption;
     std::function<void()> onChange;
     void touch() override { setActive(!m_active); }

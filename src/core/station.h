@@ -67,6 +67,7 @@ public:
     const RecipeTable &recipeTable() const { return m_recipes; }
     const Keyboard &keyboard() const { return m_keyboard; }
     const RecipeEditor &editor() const { return m_editor; }
+    const ResumeOffer &resumeOffer() const { return m_resume; }
 
 private:
     void FormCreate();
