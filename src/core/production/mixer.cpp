@@ -1,5 +1,6 @@
 #include "sequencer.h"
 
+#include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
 #include "run_buttons.h"
@@ -83,7 +84,7 @@ void Sequencer::MixerStep()
         }
     }
     if (phase == 0 && b.MixerHoldsBatch) {
-        ++b.MixerBatch;
+        b.MixerBatch = wrapAdd(b.MixerBatch, 1);
         if (b.ADD) {
             m_plant.setGate(gate::AdditiveRequest, true);
             b.MixerText = "ДОБАВКА!";
