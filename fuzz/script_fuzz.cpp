@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vantor-fuzz-XXXXXX").string();
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / "vantor-fuzz-XXXXXX").string();
         return std::string(::mkdtemp(pattern.data()));
     }();
     std::istringstream script(std::string(reinterpret_cast<const char *>(data), size));

@@ -20,7 +20,9 @@ public:
 private:
     friend class VirtualClock;
     Timer(VirtualClock &clock, int intervalMs, std::function<void()> onTimer)
-        : m_clock(clock), m_interval(intervalMs), m_onTimer(std::move(onTimer))
+        : m_clock(clock)
+        , m_interval(intervalMs)
+        , m_onTimer(std::move(onTimer))
     {
     }
 

@@ -7,10 +7,10 @@ namespace vantor {
 namespace {
 
 constexpr std::array colorNames = {
-    "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal",
-    "clGray", "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia",
-    "clAqua", "clWhite", "clMoneyGreen", "clSkyBlue", "clMenuHighlight", "clActiveCaption",
-    "clDarkGreen",
+    "clBlack",         "clMaroon",        "clGreen",     "clOlive", "clNavy",       "clPurple",
+    "clTeal",          "clGray",          "clSilver",    "clRed",   "clLime",       "clYellow",
+    "clBlue",          "clFuchsia",       "clAqua",      "clWhite", "clMoneyGreen", "clSkyBlue",
+    "clMenuHighlight", "clActiveCaption", "clDarkGreen",
 };
 static_assert(colorNames.size() == static_cast<std::size_t>(Color::clDarkGreen) + 1);
 

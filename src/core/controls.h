@@ -9,9 +9,27 @@ namespace vantor {
 
 // The station's colour names; the panel maps them to RGB, the script runner prints them.
 enum class Color {
-    clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple, clTeal, clGray, clSilver, clRed,
-    clLime, clYellow, clBlue, clFuchsia, clAqua, clWhite, clMoneyGreen, clSkyBlue,
-    clMenuHighlight, clActiveCaption, clDarkGreen,
+    clBlack,
+    clMaroon,
+    clGreen,
+    clOlive,
+    clNavy,
+    clPurple,
+    clTeal,
+    clGray,
+    clSilver,
+    clRed,
+    clLime,
+    clYellow,
+    clBlue,
+    clFuchsia,
+    clAqua,
+    clWhite,
+    clMoneyGreen,
+    clSkyBlue,
+    clMenuHighlight,
+    clActiveCaption,
+    clDarkGreen,
 };
 const char *colorName(Color c);
 bool colorFromName(const std::string &name, Color &out);
@@ -33,7 +51,8 @@ class Control
 {
 public:
     explicit Control(std::string name, Control *parent = nullptr)
-        : m_name(std::move(name)), m_parent(parent)
+        : m_name(std::move(name))
+        , m_parent(parent)
     {
         if (parent)
             parent->m_children.push_back(this);
@@ -63,7 +82,7 @@ public:
     const std::vector<Control *> &children() const { return m_children; }
 
 protected:
-    virtual void ownProperties(PropertyList &) const {}
+    virtual void ownProperties(PropertyList &) const { }
 
 private:
     std::string m_name;
@@ -76,7 +95,9 @@ class Panel : public Control
 {
 public:
     Panel(std::string name, Control *parent, Color c, std::string caption = {})
-        : Control(std::move(name), parent), color(c), caption(std::move(caption))
+        : Control(std::move(name), parent)
+        , color(c)
+        , caption(std::move(caption))
     {
     }
     Color color;
@@ -91,7 +112,8 @@ class Label : public Control
 {
 public:
     Label(std::string name, Control *parent, std::string caption = {})
-        : Control(std::move(name), parent), caption(std::move(caption))
+        : Control(std::move(name), parent)
+        , caption(std::move(caption))
     {
     }
     std::string caption;
@@ -105,7 +127,9 @@ class ColorButton : public Control
 {
 public:
     ColorButton(std::string name, Control *parent, Color c, std::vector<std::string> lines)
-        : Control(std::move(name), parent), color(c), lines(std::move(lines))
+        : Control(std::move(name), parent)
+        , color(c)
+        , lines(std::move(lines))
     {
     }
     Color color;
@@ -123,8 +147,10 @@ class Switch : public Control
 public:
     Switch(std::string name, Control *parent, bool active = false, std::string caption = {},
            bool hasCaption = false)
-        : Control(std::move(name), parent), caption(std::move(caption)), m_active(active),
-          m_hasCaption(hasCaption)
+        : Control(std::move(name), parent)
+        , caption(std::move(caption))
+        , m_active(active)
+        , m_hasCaption(hasCaption)
     {
     }
     bool active() const { return m_active; }
@@ -156,7 +182,9 @@ class Led : public Control
 {
 public:
     Led(std::string name, Control *parent, Color activeColor = Color::clLime, bool active = false)
-        : Control(std::move(name), parent), active(active), activeColor(activeColor)
+        : Control(std::move(name), parent)
+        , active(active)
+        , activeColor(activeColor)
     {
     }
     bool active;
@@ -170,7 +198,8 @@ class Pipe : public Control
 {
 public:
     Pipe(std::string name, Control *parent, Color tube)
-        : Control(std::move(name), parent), tubeColor(tube)
+        : Control(std::move(name), parent)
+        , tubeColor(tube)
     {
     }
     Color tubeColor;
@@ -197,7 +226,10 @@ class SevenSegment : public Control
 public:
     SevenSegment(std::string name, Control *parent, int digits, bool showSign = false,
                  bool powerOff = false)
-        : Control(std::move(name), parent), powerOff(powerOff), digits(digits), showSign(showSign)
+        : Control(std::move(name), parent)
+        , powerOff(powerOff)
+        , digits(digits)
+        , showSign(showSign)
     {
     }
     int value = 0;
@@ -236,7 +268,9 @@ class TabSheet : public Label
 {
 public:
     TabSheet(std::string name, PageControl *pages, int index, std::string caption)
-        : Label(std::move(name), pages, std::move(caption)), m_pages(pages), m_index(index)
+        : Label(std::move(name), pages, std::move(caption))
+        , m_pages(pages)
+        , m_index(index)
     {
     }
     bool shown() const override { return visible && m_pages->page == m_index; }
@@ -255,7 +289,9 @@ class Window : public Control
 {
 public:
     Window(std::string name, int left, int top)
-        : Control(std::move(name)), left(left), top(top)
+        : Control(std::move(name))
+        , left(left)
+        , top(top)
     {
         visible = false;
     }

@@ -156,10 +156,10 @@ struct MainForm
     Led *binEmptyLeds[4] = {&iL1L, &iL2L, &iL3L, &iL4L};
     Label *binEmptyLabels[4] = {&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b};
     SevenSegment *binDisplays[4] = {&iSSW1, &iSSW2, &iSSW3, &iSSW4};
-    SevenSegment *setPointDisplays[7] = {&iTemp0, &iTemp1, &iTemp2, &iTemp3,
-                                         &iTemp4, &iTemp5, &iTemp6};
-    Label *setPointButtons[7] = {&Button2, &Button3, &Button4, &Button5,
-                                 &Button6, &Button7, &Button8};
+    SevenSegment *setPointDisplays[7]
+        = {&iTemp0, &iTemp1, &iTemp2, &iTemp3, &iTemp4, &iTemp5, &iTemp6};
+    Label *setPointButtons[7]
+        = {&Button2, &Button3, &Button4, &Button5, &Button6, &Button7, &Button8};
     Switch *modeSwitches[5] = {&iSL1, &iSL2, &iSL3, &iSL4, &iSL5};
 
     Control *find(const std::string &name) const;

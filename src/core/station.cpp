@@ -7,10 +7,10 @@
 namespace vantor {
 
 Station::Station(std::string workDir)
-    : m_workDir(std::move(workDir)),
-      m_recipes(m_workDir + "/Recepts.edb"),
-      m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); })),
-      m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
+    : m_workDir(std::move(workDir))
+    , m_recipes(m_workDir + "/Recepts.edb")
+    , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
+    , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
 {
     indexControls(m_form.form1, {}, m_controls);
     for (Window *w : {&m_keyboard.form, &m_editor.form, &m_editor.warning, &m_resume.form})

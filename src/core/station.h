@@ -1,8 +1,8 @@
 #pragma once
 
 #include "clock.h"
-#include "main_form.h"
 #include "keyboard/keyboard.h"
+#include "main_form.h"
 #include "oven/oven_line.h"
 #include "plant/manual_control.h"
 #include "plant/mimic.h"
@@ -14,11 +14,11 @@
 #include "recipes/recipe_browser.h"
 #include "recipes/recipe_editor.h"
 #include "recipes/recipe_table.h"
-#include "weighing/calibration.h"
 #include "shell/access_lock.h"
 #include "shell/mode_switches.h"
 #include "shell/settings.h"
 #include "shell/settings_file.h"
+#include "weighing/calibration.h"
 
 #include <functional>
 #include <map>
@@ -38,7 +38,10 @@ public:
     Station &operator=(const Station &) = delete;
 
     // Messages for the panel's error box.
-    void setErrorBox(std::function<void(const std::string &)> show) { m_errorBox = std::move(show); }
+    void setErrorBox(std::function<void(const std::string &)> show)
+    {
+        m_errorBox = std::move(show);
+    }
 
     // The program starts: main window constructed, start-up handler, timers enabled.
     void start();

@@ -24,8 +24,7 @@ NamedValue text(const std::string &v)
     return {v, true};
 }
 
-template <typename Array>
-NamedValue list(const Array &values)
+template <typename Array> NamedValue list(const Array &values)
 {
     std::string out;
     for (auto v : values)

@@ -83,7 +83,8 @@ std::vector<std::string> splitScriptLine(const std::string &line)
 }
 
 ScriptRunner::ScriptRunner(std::string workDir, std::ostream &out)
-    : m_workDir(std::move(workDir)), m_out(out)
+    : m_workDir(std::move(workDir))
+    , m_out(out)
 {
 }
 
@@ -169,9 +170,8 @@ void ScriptRunner::startStation()
     if (m_station)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
-    m_station->setErrorBox([this](const std::string &message) {
-        m_out << "error box: " << message << '\n';
-    });
+    m_station->setErrorBox(
+        [this](const std::string &message) { m_out << "error box: " << message << '\n'; });
     m_station->start();
 }
 
@@ -205,7 +205,8 @@ void ScriptRunner::typeText(const std::string &word)
     const std::string text = unquoted(word);
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
-        while (i + length < text.size() && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+        while (i + length < text.size()
+               && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
             ++length;
         const std::string character = text.substr(i, length);
         const std::string key = Keyboard::keyFor(character);
@@ -246,7 +247,8 @@ void ScriptRunner::expect(const std::string &target, const std::string &value)
     bool quoted = false;
     // A dot separates the property, except inside a window prefix such as Form2.Edit1.
     const auto dot = target.rfind('.');
-    const Control *c = dot == std::string::npos ? nullptr : station().control(target.substr(0, dot));
+    const Control *c
+        = dot == std::string::npos ? nullptr : station().control(target.substr(0, dot));
     if (c) {
         const std::string prop = target.substr(dot + 1);
         PropertyList props;

@@ -7,17 +7,29 @@ using namespace vantor;
 
 TEST(WholeNumber, AcceptsBlanksSignAndDigitsWithinThirtyTwoBits)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         bool whole;
         int value;
     } cases[] = {
-        {"0", true, 0},           {"125", true, 125},       {"  7", true, 7},
-        {"+12", true, 12},        {"-3", true, -3},         {"2147483647", true, 2147483647},
-        {"-2147483648", true, -2147483647 - 1},             {"", false, 0},
-        {"   ", false, 0},        {"12 ", false, 0},        {"А", false, 0},
-        {"1.5", false, 0},        {"+", false, 0},          {"2147483648", false, 0},
-        {"99999999999", false, 0}, {"- 1", false, 0},       {"№1", false, 0},
+        {"0", true, 0},
+        {"125", true, 125},
+        {"  7", true, 7},
+        {"+12", true, 12},
+        {"-3", true, -3},
+        {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1},
+        {"", false, 0},
+        {"   ", false, 0},
+        {"12 ", false, 0},
+        {"А", false, 0},
+        {"1.5", false, 0},
+        {"+", false, 0},
+        {"2147483648", false, 0},
+        {"99999999999", false, 0},
+        {"- 1", false, 0},
+        {"№1", false, 0},
     };
     for (const auto &c : cases) {
         int value = 0;
@@ -79,8 +91,9 @@ TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
 
 TEST_F(KeyboardTest, EnterDispatchesByModeAndEscapeRunsTheModesUndo)
 {
-    keyboard.registerMode(7, {[this] { log += "enter:" + keyboard.EnteredText + ";"; },
-                              [this] { log += "escape;"; }});
+    keyboard.registerMode(
+        7,
+        {[this] { log += "enter:" + keyboard.EnteredText + ";"; }, [this] { log += "escape;"; }});
     requestFromMainWindow(7, false);
     clock.advance(300);
     press("Button27"); // А

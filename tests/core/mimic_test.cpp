@@ -23,7 +23,7 @@ TEST_F(MimicTest, InputLedsAreRedrawnOnlyWhenTheWordChanged)
     mimic.ShowInputs(); // 0 -> 0xD4AA: all sixteen drawn
     EXPECT_TRUE(form.iLWC.active);
     EXPECT_FALSE(form.iL1DH.active); // bit 1 set: not full
-    EXPECT_FALSE(form.iLFE.active);  // bit 15 set: packer hopper can take a batch
+    EXPECT_FALSE(form.iLFE.active); // bit 15 set: packer hopper can take a batch
     EXPECT_TRUE(form.iLLMIX.active);
 
     form.iLWC.active = false; // something else touched the LED
@@ -42,13 +42,15 @@ TEST_F(MimicTest, FaultColoursFollowTheFaultWordOnChange)
     mimic.ShowFaults(); // both 0: the layout colours stay, air LED included
     EXPECT_EQ(form.iLAOK.activeColor, Color::clLime);
 
-    const struct {
+    const struct
+    {
         int word;
         Color p1d, p1, trn, panel3, air;
     } cases[] = {
         {1, Color::clRed, Color::clGreen, Color::clGray, Color::clNavy, Color::clRed},
         {257, Color::clRed, Color::clGreen, Color::clGray, Color::clNavy, Color::clLime},
-        {4 | 64 | 128 | 256, Color::clGreen, Color::clRed, Color::clRed, Color::clRed, Color::clLime},
+        {4 | 64 | 128 | 256, Color::clGreen, Color::clRed, Color::clRed, Color::clRed,
+         Color::clLime},
     };
     for (const auto &c : cases) {
         plant.FaultWord = static_cast<std::uint16_t>(c.word);
@@ -58,7 +60,8 @@ TEST_F(MimicTest, FaultColoursFollowTheFaultWordOnChange)
         EXPECT_EQ(form.iTRN.tubeColor, c.trn) << c.word;
         EXPECT_EQ(form.Panel3.color, c.panel3) << c.word;
         EXPECT_EQ(form.iLAOK.activeColor, c.air) << c.word;
-        EXPECT_EQ(form.iMIX.bladeColors[1], c.panel3 == Color::clRed ? Color::clRed : Color::clWhite);
+        EXPECT_EQ(form.iMIX.bladeColors[1],
+                  c.panel3 == Color::clRed ? Color::clRed : Color::clWhite);
     }
 }
 

@@ -126,11 +126,15 @@ TEST_F(PlantTest, PreBunkerFillsPastFullAndEmptiesPastEmpty)
 
     plant.SetOutput(out::PreBunker1Feed);
     // Level after the tick, and whether it still reads full and empty.
-    const struct {
+    const struct
+    {
         int level;
         bool full;
         bool empty;
-    } falling[] = {{20, true, false}, {19, true, false}, {18, true, false}, {17, true, false},
+    } falling[] = {{20, true, false},
+                   {19, true, false},
+                   {18, true, false},
+                   {17, true, false},
                    {16, false, false}};
     for (const auto &row : falling) {
         tick();
@@ -146,7 +150,8 @@ TEST_F(PlantTest, PreBunkerFillsPastFullAndEmptiesPastEmpty)
 
     plant.ClearOutput(out::PreBunker1Feed);
     plant.PreBunkerLevel1 = 0;
-    const struct {
+    const struct
+    {
         int level;
         bool empty;
     } rising[] = {{1, true}, {2, true}, {3, true}, {4, false}};

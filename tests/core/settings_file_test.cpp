@@ -44,24 +44,25 @@ TEST_F(SettingsFileTest, WithoutAFileEveryValueIsItsDefaultAndNothingIsCreated)
 TEST_F(SettingsFileTest, AFreshFileHoldsTheWrittenKeysInWriteOrderInWindows1251)
 {
     ASSERT_TRUE(file.save(file.load(problems)));
-    const std::string expected =
-        "[Печь]\r\n70%=50\r\n80%=60\r\n90%=70\r\n100%=80\r\n110%=90\r\n120%=100\r\n130%=110\r\n"
-        "\r\n[ВЕСЫ]\r\nДельта=1\r\nДельтаХ=10\r\nPassW=593\r\n"
-        "\r\n[Производство]\r\nРабота=0\r\nРецепт=\r\nВес1=0\r\nВес2=0\r\nВес3=0\r\nВес4=0\r\n"
-        "Перемес=0\r\nШаг=0\r\nДозатор=0\r\nМиксер=0\r\nА1=54442\r\nА2=0\r\nМикс=0\r\n"
-        "НДозатор=\r\nНМиксер=\r\nСДозатор=0\r\nСМиксер=0\r\n4168-1=0\r\n4168-2=0\r\n"
-        "\r\n[Система]\r\nPass=593\r\n";
+    const std::string expected
+        = "[Печь]\r\n70%=50\r\n80%=60\r\n90%=70\r\n100%=80\r\n110%=90\r\n120%=100\r\n130%=110\r\n"
+          "\r\n[ВЕСЫ]\r\nДельта=1\r\nДельтаХ=10\r\nPassW=593\r\n"
+          "\r\n[Производство]\r\nРабота=0\r\nРецепт=\r\nВес1=0\r\nВес2=0\r\nВес3=0\r\nВес4=0\r\n"
+          "Перемес=0\r\nШаг=0\r\nДозатор=0\r\nМиксер=0\r\nА1=54442\r\nА2=0\r\nМикс=0\r\n"
+          "НДозатор=\r\nНМиксер=\r\nСДозатор=0\r\nСМиксер=0\r\n4168-1=0\r\n4168-2=0\r\n"
+          "\r\n[Система]\r\nPass=593\r\n";
     EXPECT_EQ(dir.read("Vantor.ini"), utf8ToCp1251(expected));
 }
 
 TEST_F(SettingsFileTest, IntegersFollowTheReadingRule)
 {
-    const struct {
+    const struct
+    {
         const char *stored;
         int read;
     } cases[] = {
-        {"0x50", 80}, {"0X1f", 31}, {"abc", 50}, {"0x", 50},  {"12abc", 50},
-        {"", 50},     {"-5", -5},   {"+7", 7},   {" 42 ", 42}, {"99999999999", 50},
+        {"0x50", 80},       {"0X1f", 31},        {"abc", 50}, {"0x", 50},   {"12abc", 50},
+        {"", 50},           {"-5", -5},          {"+7", 7},   {" 42 ", 42}, {"99999999999", 50},
         {"0xFFFFFFFF", -1}, {"0x100000000", 50}, {"1.5", 50},
     };
     for (const auto &c : cases) {
@@ -96,7 +97,8 @@ TEST_F(SettingsFileTest, KeysItDoesNotWriteSurviveInPlace)
     s.ovenSetPoints[0] = 60;
     ASSERT_TRUE(file.save(s));
     const std::string text = readIni();
-    EXPECT_EQ(text.rfind("; station settings\n[Печь]\n70%=60\nКомментарий=оставить\n80%=60\n", 0), 0u)
+    EXPECT_EQ(text.rfind("; station settings\n[Печь]\n70%=60\nКомментарий=оставить\n80%=60\n", 0),
+              0u)
         << text;
     EXPECT_NE(text.find("[ВЕСЫ]\nВес нуля=12\nВес эталон=345\nЭталон=400\nДельта=1\n"),
               std::string::npos);

@@ -76,7 +76,7 @@ TEST_F(StationTest, TouchesOnDisabledOrHiddenControlsDoNothing)
     EXPECT_FALSE(s->form().iSRB1.active());
     EXPECT_EQ(s->plant().OutWord, 0);
     s->touch("Form3.dxfColorButton2"); // the editor is not open
-    s->touch("Form2.Button51");        // nor is the keyboard
+    s->touch("Form2.Button51"); // nor is the keyboard
     EXPECT_EQ(s->keyboard().EnteredText, "");
     s->touch("StartB"); // no recipe chosen: the start is refused without a word
     EXPECT_FALSE(s->keyboard().form.visible);

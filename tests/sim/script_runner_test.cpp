@@ -41,7 +41,8 @@ SimRun runScript(const std::string &script)
 
 TEST(ScriptRunner, ExitStatusTellsHeldFailedAndBrokenScripts)
 {
-    const struct {
+    const struct
+    {
         const char *script;
         int status;
         const char *output;
@@ -70,10 +71,11 @@ TEST(ScriptRunner, ExitStatusTellsHeldFailedAndBrokenScripts)
 TEST(ScriptRunner, PrintShowsPropertiesInTheirOrder)
 {
     const SimRun r = runScript("start\nprint iLAOK\nprint StartB\nprint iSSV\nprint OvenSetPoints\n"
-                            "print SelectedRecipe\n");
-    EXPECT_EQ(r.output, "iLAOK Visible=1 Enabled=1 Active=1 ActiveColor=clLime\n"
-                        "StartB Visible=1 Enabled=1 Color=clGreen Caption=\"СТАРТ\"\n"
-                        "iSSV Visible=1 Enabled=1 Value=0 PowerOff=1\n"
-                        "OvenSetPoints=50,60,70,80,90,100,110\n"
-                        "SelectedRecipe=\"\"\n");
+                               "print SelectedRecipe\n");
+    EXPECT_EQ(r.output,
+              "iLAOK Visible=1 Enabled=1 Active=1 ActiveColor=clLime\n"
+              "StartB Visible=1 Enabled=1 Color=clGreen Caption=\"СТАРТ\"\n"
+              "iSSV Visible=1 Enabled=1 Value=0 PowerOff=1\n"
+              "OvenSetPoints=50,60,70,80,90,100,110\n"
+              "SelectedRecipe=\"\"\n");
 }

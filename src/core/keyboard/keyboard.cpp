@@ -15,6 +15,7 @@ struct Key
     int number;
     const char *character;
 };
+// clang-format off
 constexpr Key characterKeys[] = {
     {11, "Й"}, {12, "Ц"}, {13, "У"}, {14, "К"}, {15, "Е"}, {16, "Н"}, {17, "Г"}, {18, "Ш"},
     {19, "Щ"}, {20, "З"}, {21, "Х"}, {22, "Ъ"},
@@ -26,6 +27,7 @@ constexpr Key characterKeys[] = {
     {10, "0"},
     {50, " "},
 };
+// clang-format on
 constexpr int Backspace = 23;
 constexpr int Enter = 51;
 constexpr int Escape = 52;
@@ -73,8 +75,9 @@ std::string Keyboard::keyFor(const std::string &character)
 }
 
 Keyboard::Keyboard(VirtualClock &clock, Control &mainWindow, std::function<bool()> editorOpen)
-    : m_mainWindow(mainWindow), m_editorOpen(std::move(editorOpen)),
-      m_timer(clock.addTimer(20, [this] { slide(); }))
+    : m_mainWindow(mainWindow)
+    , m_editorOpen(std::move(editorOpen))
+    , m_timer(clock.addTimer(20, [this] { slide(); }))
 {
     addKeys();
 }
@@ -87,7 +90,8 @@ void Keyboard::addKeys()
         key->onClick = [this, c = std::string(k.character)] { type(c); };
         m_keys.push_back(std::move(key));
     }
-    const struct {
+    const struct
+    {
         int number;
         const char *caption;
         void (Keyboard::*handler)();

@@ -5,8 +5,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -25,7 +25,7 @@ public:
 
     struct Mode
     {
-        std::function<void()> onEnter;  // the effect of ВВОД, reading `EnteredText`
+        std::function<void()> onEnter; // the effect of ВВОД, reading `EnteredText`
         std::function<void()> onEscape; // what ESC undoes besides the common steps
     };
     void registerMode(int mode, Mode effects);

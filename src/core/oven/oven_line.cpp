@@ -14,7 +14,11 @@ constexpr int ReevaluateAfter = 29; // ticks counted past this re-evaluate the s
 
 OvenLine::OvenLine(MainForm &form, Plant &plant, Settings &settings, OvenState &state,
                    Keyboard &keyboard)
-    : m_form(form), m_plant(plant), m_settings(settings), m_state(state), m_keyboard(keyboard)
+    : m_form(form)
+    , m_plant(plant)
+    , m_settings(settings)
+    , m_state(state)
+    , m_keyboard(keyboard)
 {
     form.iSR1.onChange = [this] { iSR1Change(); };
     for (int step = 0; step < 7; ++step) {

@@ -7,17 +7,23 @@
 namespace vantor {
 
 ManualControl::ManualControl(MainForm &form, Plant &plant, OvenState &oven)
-    : m_form(form), m_plant(plant), m_oven(oven)
+    : m_form(form)
+    , m_plant(plant)
+    , m_oven(oven)
 {
     form.iSRTR.onChange = [this] { iSRTRChange(); };
 
-    const struct {
+    const struct
+    {
         Switch *rocker;
         int output;
     } outputRockers[] = {
-        {&form.iSRB1D, out::PreBunker1Feed}, {&form.iSRB2D, out::PreBunker2Feed},
-        {&form.iSRMIX, out::MixerMotor},     {&form.iSRB1, 2},
-        {&form.iSRB2, 3},                    {&form.iSRB3, 4},
+        {&form.iSRB1D, out::PreBunker1Feed},
+        {&form.iSRB2D, out::PreBunker2Feed},
+        {&form.iSRMIX, out::MixerMotor},
+        {&form.iSRB1, 2},
+        {&form.iSRB2, 3},
+        {&form.iSRB3, 4},
         {&form.iSRB4, 5},
     };
     for (const auto &r : outputRockers) {
@@ -26,12 +32,15 @@ ManualControl::ManualControl(MainForm &form, Plant &plant, OvenState &oven)
         };
     }
 
-    const struct {
+    const struct
+    {
         Switch *rocker;
         int command;
     } gateRockers[] = {
-        {&form.iSRWO, gate::OpenScale}, {&form.iSRWC, gate::CloseScale},
-        {&form.iSRMO, gate::OpenMixer}, {&form.iSRMC, gate::CloseMixer},
+        {&form.iSRWO, gate::OpenScale},
+        {&form.iSRWC, gate::CloseScale},
+        {&form.iSRMO, gate::OpenMixer},
+        {&form.iSRMC, gate::CloseMixer},
     };
     for (const auto &r : gateRockers) {
         r.rocker->onChange = [this, rocker = r.rocker, bit = r.command] {

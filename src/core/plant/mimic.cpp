@@ -12,13 +12,14 @@ void Mimic::ShowInputs()
     m_plant.ShownInWord = m_plant.InWord;
     MainForm &f = m_form;
     // LED, and whether it lights on a set bit (false: an inverted bit), bit 0 first.
-    const struct {
+    const struct
+    {
         Led *led;
         bool litWhenSet;
     } leds[16] = {
-        {&f.iL1DL, true}, {&f.iL1DH, false}, {&f.iL2DL, true}, {&f.iL2DH, false},
-        {&f.iL1L, true},  {&f.iL1H, false},  {&f.iL2L, true},  {&f.iL2H, false},
-        {&f.iL3L, true},  {&f.iL4L, true},   {&f.iLWC, true},  {&f.iLWO, true},
+        {&f.iL1DL, true}, {&f.iL1DH, false}, {&f.iL2DL, true},  {&f.iL2DH, false},
+        {&f.iL1L, true},  {&f.iL1H, false},  {&f.iL2L, true},   {&f.iL2H, false},
+        {&f.iL3L, true},  {&f.iL4L, true},   {&f.iLWC, true},   {&f.iLWO, true},
         {&f.iLMC, true},  {&f.iLMO, true},   {&f.iLLMIX, true}, {&f.iLFE, false},
     };
     for (int bit = 0; bit < 16; ++bit)

@@ -10,7 +10,11 @@ class Plant;
 class Mimic
 {
 public:
-    Mimic(MainForm &form, Plant &plant) : m_form(form), m_plant(plant) {}
+    Mimic(MainForm &form, Plant &plant)
+        : m_form(form)
+        , m_plant(plant)
+    {
+    }
 
     // Input LEDs and fault colours are touched only when their word changed.
     void ShowInputs();

@@ -9,15 +9,31 @@ struct MainForm;
 // Bit numbers of the signal words.
 namespace in {
 enum : int {
-    PreBunker1Empty = 0, PreBunker1BelowHigh = 1, PreBunker2Empty = 2, PreBunker2BelowHigh = 3,
-    Bin1Empty = 4, Bin1BelowHigh = 5, Bin2Empty = 6, Bin2BelowHigh = 7, Bin3Empty = 8,
-    Bin4Empty = 9, ScaleGateClosed = 10, ScaleGateOpen = 11, MixerGateClosed = 12,
-    MixerGateOpen = 13, HatchClosed = 14, PackerCanTake = 15,
+    PreBunker1Empty = 0,
+    PreBunker1BelowHigh = 1,
+    PreBunker2Empty = 2,
+    PreBunker2BelowHigh = 3,
+    Bin1Empty = 4,
+    Bin1BelowHigh = 5,
+    Bin2Empty = 6,
+    Bin2BelowHigh = 7,
+    Bin3Empty = 8,
+    Bin4Empty = 9,
+    ScaleGateClosed = 10,
+    ScaleGateOpen = 11,
+    MixerGateClosed = 12,
+    MixerGateOpen = 13,
+    HatchClosed = 14,
+    PackerCanTake = 15,
 };
 }
 namespace out {
 enum : int {
-    PreBunker1Feed = 0, PreBunker2Feed = 1, Bin1Feeder = 2, MixerMotor = 6, Conveyor = 7,
+    PreBunker1Feed = 0,
+    PreBunker2Feed = 1,
+    Bin1Feeder = 2,
+    MixerMotor = 6,
+    Conveyor = 7,
 };
 }
 namespace gate {
@@ -31,7 +47,10 @@ bool TestBit(int n, unsigned word);
 class Plant
 {
 public:
-    explicit Plant(MainForm &form) : m_form(form) {}
+    explicit Plant(MainForm &form)
+        : m_form(form)
+    {
+    }
 
     std::uint16_t InWord = 0xD4AA;
     std::uint8_t OutWord = 0;

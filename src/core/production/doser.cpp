@@ -83,7 +83,8 @@ void Sequencer::AdvanceDoserStep()
     const int from = b.DoserStep;
     if (from >= 0 && from <= 4) {
         ++b.DoserStep;
-        while (b.DoserStep >= 1 && b.DoserStep <= 4 && !b.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
+        while (b.DoserStep >= 1 && b.DoserStep <= 4
+               && !b.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
             ++b.DoserStep;
     }
     if (from == DropStep)
@@ -92,7 +93,7 @@ void Sequencer::AdvanceDoserStep()
     if (b.DoserStep >= 1 && b.DoserStep <= 4) {
         const int n = b.DoserStep;
         b.DoserText = std::to_string(n) + " БУНКЕР -> "
-                      + std::to_string(b.W[static_cast<std::size_t>(n - 1)]) + " кг";
+            + std::to_string(b.W[static_cast<std::size_t>(n - 1)]) + " кг";
     } else if (b.DoserStep == DropStep) {
         b.DoserText = "СБРОС В МИКСЕР";
     }

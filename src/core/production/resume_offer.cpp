@@ -11,7 +11,11 @@ namespace vantor {
 
 ResumeOffer::ResumeOffer(MainForm &form, Plant &plant, BatchState &batch,
                          const ResumeSnapshot &snapshot, Sequencer &sequencer)
-    : m_main(form), m_plant(plant), m_batch(batch), m_snapshot(snapshot), m_sequencer(sequencer)
+    : m_main(form)
+    , m_plant(plant)
+    , m_batch(batch)
+    , m_snapshot(snapshot)
+    , m_sequencer(sequencer)
 {
     dxfColorButton1.onClick = [this] { ContinueInterruptedRun(); };
     dxfColorButton2.onClick = [this] { DiscardInterruptedRun(); };

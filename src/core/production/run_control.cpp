@@ -12,7 +12,10 @@ constexpr int BatchCountMode = 11;
 }
 
 RunControl::RunControl(MainForm &form, BatchState &batch, Sequencer &sequencer, Keyboard &keyboard)
-    : m_form(form), m_batch(batch), m_sequencer(sequencer), m_keyboard(keyboard)
+    : m_form(form)
+    , m_batch(batch)
+    , m_sequencer(sequencer)
+    , m_keyboard(keyboard)
 {
     form.StartB.onClick = [this] { StartBClick(); };
     keyboard.registerMode(BatchCountMode, {[this] { StartRun(); }, {}});

@@ -38,7 +38,8 @@ void Sequencer::RetareForResume(int bin)
 {
     if (bin < 1 || bin > 4)
         return;
-    m_plant.Tare = wrapSub(m_plant.WeightCounter, m_batch.BinWeight[static_cast<std::size_t>(bin - 1)]);
+    m_plant.Tare
+        = wrapSub(m_plant.WeightCounter, m_batch.BinWeight[static_cast<std::size_t>(bin - 1)]);
     if (m_batch.DoserPhase == 3)
         m_batch.DoseReached = false;
 }

@@ -17,7 +17,11 @@ class Sequencer
 public:
     Sequencer(MainForm &form, Plant &plant, BatchState &batch, const Settings &settings,
               RecipeTable &recipes)
-        : m_form(form), m_plant(plant), m_batch(batch), m_settings(settings), m_recipes(recipes)
+        : m_form(form)
+        , m_plant(plant)
+        , m_batch(batch)
+        , m_settings(settings)
+        , m_recipes(recipes)
     {
     }
 

@@ -9,7 +9,10 @@ namespace vantor {
 
 RecipeBrowser::RecipeBrowser(MainForm &form, BatchState &batch, RecipeTable &recipes,
                              RecipeEditor &editor)
-    : m_form(form), m_batch(batch), m_recipes(recipes), m_editor(editor)
+    : m_form(form)
+    , m_batch(batch)
+    , m_recipes(recipes)
+    , m_editor(editor)
 {
     form.iSwitchRocker3Way1.onUpClick = [this] { m_recipes.Prior(); };
     form.iSwitchRocker3Way1.onDownClick = [this] { m_recipes.Next(); };

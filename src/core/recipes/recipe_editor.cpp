@@ -15,9 +15,11 @@ constexpr int OutsideLeft = 1025;
 
 RecipeEditor::RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &keyboard,
                            Control &mainWindow)
-    : m_recipes(recipes), m_keyboard(keyboard), m_mainWindow(mainWindow),
-      m_timer(clock.addTimer(20, [this] { slide(); })),
-      m_entries{
+    : m_recipes(recipes)
+    , m_keyboard(keyboard)
+    , m_mainWindow(mainWindow)
+    , m_timer(clock.addTimer(20, [this] { slide(); }))
+    , m_entries{
           {&iB1, &iSSB1, 13, "ВВЕДИТЕ ВЕС!"},
           {&iB2, &iSSB2, 14, "ВВЕДИТЕ ВЕС!"},
           {&iB3, &iSSB3, 15, "ВВЕДИТЕ ВЕС!"},
@@ -28,13 +30,15 @@ RecipeEditor::RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &
 {
     for (const ValueEntry &e : m_entries) {
         e.toggle->onChange = [this, &e] { valueSwitchChanged(e); };
-        keyboard.registerMode(e.mode, {[this, &e] { StoreRecipeValue(e); },
-                                       [this, &e] {
-                                           Panel1.enabled = true;
-                                           e.toggle->setActive(false);
-                                       }});
+        keyboard.registerMode(e.mode,
+                              {[this, &e] { StoreRecipeValue(e); },
+                               [this, &e] {
+                                   Panel1.enabled = true;
+                                   e.toggle->setActive(false);
+                               }});
     }
-    keyboard.registerMode(NameMode, {[this] { StoreRecipeName(); }, [this] { Panel1.enabled = true; }});
+    keyboard.registerMode(NameMode,
+                          {[this] { StoreRecipeName(); }, [this] { Panel1.enabled = true; }});
     Panel2.onClick = [this] { nameClick(); };
     Label1.onClick = [this] { nameClick(); };
     dxfColorButton2.onClick = [this] { dxfColorButton2Click(); };
@@ -63,7 +67,8 @@ void RecipeEditor::fill()
     m_loading = true;
     Label1.caption = r.NAME;
     for (int i = 0; i < 4; ++i) {
-        m_entries[static_cast<std::size_t>(i)].toggle->setActive(r.BUN[static_cast<std::size_t>(i)]);
+        m_entries[static_cast<std::size_t>(i)].toggle->setActive(
+            r.BUN[static_cast<std::size_t>(i)]);
         m_entries[static_cast<std::size_t>(i)].display->value = r.W[static_cast<std::size_t>(i)];
     }
     iADD.setActive(r.ADD);
@@ -149,7 +154,8 @@ void RecipeEditor::storeFields(const std::string &name)
     Recipe &r = m_recipes.buffer();
     r.NAME = name;
     for (int i = 0; i < 4; ++i) {
-        r.BUN[static_cast<std::size_t>(i)] = m_entries[static_cast<std::size_t>(i)].toggle->active();
+        r.BUN[static_cast<std::size_t>(i)]
+            = m_entries[static_cast<std::size_t>(i)].toggle->active();
         r.W[static_cast<std::size_t>(i)] = m_entries[static_cast<std::size_t>(i)].display->value;
     }
     r.ADD = iADD.active();

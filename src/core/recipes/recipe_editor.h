@@ -18,7 +18,8 @@ class Keyboard;
 class RecipeEditor
 {
 public:
-    RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &keyboard, Control &mainWindow);
+    RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &keyboard,
+                 Control &mainWindow);
 
     // The browser has disabled the main window; creates the editor on a new recipe or on
     // the table's current record and slides it in.

@@ -8,30 +8,33 @@ namespace vantor {
 
 namespace {
 
-const char *const createTable =
-    "CREATE TABLE Recepts (\"NAME\" TEXT, \"BUN1\" INTEGER, \"BUN2\" INTEGER, \"BUN3\" INTEGER, "
-    "\"BUN4\" INTEGER, \"W1\" INTEGER, \"W2\" INTEGER, \"W3\" INTEGER, \"W4\" INTEGER, "
-    "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
-    "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
+const char *const createTable
+    = "CREATE TABLE Recepts (\"NAME\" TEXT, \"BUN1\" INTEGER, \"BUN2\" INTEGER, \"BUN3\" INTEGER, "
+      "\"BUN4\" INTEGER, \"W1\" INTEGER, \"W2\" INTEGER, \"W3\" INTEGER, \"W4\" INTEGER, "
+      "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
+      "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
 
-const char *const selectAll =
-    "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
-    "FROM Recepts ORDER BY NAME, rowid";
+const char *const selectAll
+    = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
+      "FROM Recepts ORDER BY NAME, rowid";
 
-const char *const insertRow =
-    "INSERT INTO Recepts (NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, "
-    "UNLD, TUNLD) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+const char *const insertRow
+    = "INSERT INTO Recepts (NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, "
+      "UNLD, TUNLD) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 
-const char *const updateRow =
-    "UPDATE Recepts SET NAME = ?1, BUN1 = ?2, BUN2 = ?3, BUN3 = ?4, BUN4 = ?5, W1 = ?6, "
-    "W2 = ?7, W3 = ?8, W4 = ?9, \"ADD\" = ?10, MIX = ?11, TIME = ?12, UNLD = ?13, TUNLD = ?14 "
-    "WHERE rowid = ?15";
+const char *const updateRow
+    = "UPDATE Recepts SET NAME = ?1, BUN1 = ?2, BUN2 = ?3, BUN3 = ?4, BUN4 = ?5, W1 = ?6, "
+      "W2 = ?7, W3 = ?8, W4 = ?9, \"ADD\" = ?10, MIX = ?11, TIME = ?12, UNLD = ?13, TUNLD = ?14 "
+      "WHERE rowid = ?15";
 
 // A prepared statement that finalizes itself.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const char *sql) { m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
+    Statement(sqlite3 *db, const char *sql)
+    {
+        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    }
     ~Statement() { sqlite3_finalize(m_stmt); }
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -75,7 +78,10 @@ std::string cutName(const std::string &name)
     return name;
 }
 
-RecipeTable::RecipeTable(std::string path) : m_path(std::move(path)) {}
+RecipeTable::RecipeTable(std::string path)
+    : m_path(std::move(path))
+{
+}
 
 RecipeTable::~RecipeTable()
 {
@@ -89,7 +95,9 @@ void RecipeTable::fail(const std::string &what) const
 
 void RecipeTable::setUp()
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     const bool exists = ::stat(m_path.c_str(), &st) == 0;
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
@@ -106,8 +114,9 @@ void RecipeTable::setUp()
     };
 
     // No WAL: nothing but the database file itself lies beside the station.
-    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr,
-                     nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;", nullptr, nullptr,
+                     nullptr)
+        != SQLITE_OK)
         refuse({});
     {
         Statement check(db, "PRAGMA quick_check");
@@ -246,7 +255,8 @@ void RecipeTable::Post()
     if (!s.ok())
         fail(sqlite3_errmsg(m_db));
     bindRecipe(s.get(), r);
-    const std::int64_t editedRow = inserting ? 0 : m_records[static_cast<std::size_t>(m_index)].rowid;
+    const std::int64_t editedRow
+        = inserting ? 0 : m_records[static_cast<std::size_t>(m_index)].rowid;
     if (!inserting)
         sqlite3_bind_int64(s.get(), 15, editedRow);
     if (sqlite3_step(s.get()) != SQLITE_DONE)

@@ -6,12 +6,17 @@
 
 namespace vantor {
 
-AccessLock::AccessLock(ColorButton &button, std::vector<ColorButton *> guarded,
-                       std::string &stored, const std::string &service, Keyboard &keyboard,
-                       Control &mainWindow, int checkMode, int changeMode)
-    : m_button(button), m_guarded(std::move(guarded)), m_stored(stored), m_service(service),
-      m_keyboard(keyboard), m_mainWindow(mainWindow), m_checkMode(checkMode),
-      m_changeMode(changeMode)
+AccessLock::AccessLock(ColorButton &button, std::vector<ColorButton *> guarded, std::string &stored,
+                       const std::string &service, Keyboard &keyboard, Control &mainWindow,
+                       int checkMode, int changeMode)
+    : m_button(button)
+    , m_guarded(std::move(guarded))
+    , m_stored(stored)
+    , m_service(service)
+    , m_keyboard(keyboard)
+    , m_mainWindow(mainWindow)
+    , m_checkMode(checkMode)
+    , m_changeMode(changeMode)
 {
     m_button.onClick = [this] { buttonClick(); };
     m_keyboard.registerMode(checkMode, {[this] { CheckPassword(); }, {}});

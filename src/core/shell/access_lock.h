@@ -16,8 +16,8 @@ class AccessLock
 public:
     // `stored` is the password as the settings file holds it; `service` opens any lock.
     AccessLock(ColorButton &button, std::vector<ColorButton *> guarded, std::string &stored,
-               const std::string &service, Keyboard &keyboard, Control &mainWindow,
-               int checkMode, int changeMode);
+               const std::string &service, Keyboard &keyboard, Control &mainWindow, int checkMode,
+               int changeMode);
 
     void close();
     bool isOpen() const;

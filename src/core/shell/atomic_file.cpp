@@ -11,13 +11,17 @@ namespace vantor {
 
 bool fileExists(const std::string &path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     return ::stat(path.c_str(), &st) == 0;
 }
 
 bool readWholeFile(const std::string &path, std::string &bytes)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     std::ifstream in(path, std::ios::binary);
@@ -36,7 +40,9 @@ bool writeFileAtomically(const std::string &path, const std::string &bytes)
     if (fd < 0)
         return false;
     // The new file keeps the permissions of the one it replaces.
-    struct stat old{};
+    struct stat old
+    {
+    };
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     bool ok = true;
     for (std::size_t done = 0; ok && done < bytes.size();) {

@@ -7,6 +7,7 @@ namespace vantor {
 namespace {
 
 // Code points of the bytes 0x80..0xBF; 0xC0..0xFF are U+0410..U+044F in order.
+// clang-format off
 constexpr char16_t upperHalf[64] = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,
@@ -17,6 +18,7 @@ constexpr char16_t upperHalf[64] = {
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
+// clang-format on
 
 char32_t codePointOf(unsigned char byte)
 {
@@ -76,7 +78,8 @@ std::string utf8ToCp1251(const std::string &text)
             length = static_cast<int>(text.size() - i);
         char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (int k = 1; k < length; ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+            cp = (cp << 6)
+                | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
         const int byte = byteOf(cp);
         out += byte < 0 ? '?' : static_cast<char>(byte);
         i += static_cast<std::size_t>(length);

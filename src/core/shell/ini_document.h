@@ -28,7 +28,7 @@ private:
     {
         std::string raw;
         std::string section; // the section the line stands in
-        std::string key;     // empty unless the line is a key line
+        std::string key; // empty unless the line is a key line
         std::string value;
         bool isSection = false;
     };

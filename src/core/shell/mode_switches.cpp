@@ -9,8 +9,11 @@ namespace vantor {
 
 ModeSwitches::ModeSwitches(MainForm &form, const BatchState &batch, RecipeTable &recipes,
                            AccessLock &recipeLock, AccessLock &calibrationLock)
-    : m_form(form), m_batch(batch), m_recipes(recipes), m_recipeLock(recipeLock),
-      m_calibrationLock(calibrationLock)
+    : m_form(form)
+    , m_batch(batch)
+    , m_recipes(recipes)
+    , m_recipeLock(recipeLock)
+    , m_calibrationLock(calibrationLock)
 {
     form.iSL1.onChange = [this] { iSL1Change(); };
     form.iSL2.onChange = [this] { iSL2Change(); };

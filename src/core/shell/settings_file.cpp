@@ -15,13 +15,11 @@ namespace {
 using S = StoredSettings;
 
 // Integer keys that live in an array of the record.
-template <int I>
-int &ovenSetPoint(S &s)
+template <int I> int &ovenSetPoint(S &s)
 {
     return s.ovenSetPoints[I];
 }
-template <int I>
-int &binWeight(S &s)
+template <int I> int &binWeight(S &s)
 {
     return s.binWeights[I];
 }

@@ -11,7 +11,10 @@ namespace vantor {
 class SettingsFile
 {
 public:
-    explicit SettingsFile(std::string path) : m_path(std::move(path)) {}
+    explicit SettingsFile(std::string path)
+        : m_path(std::move(path))
+    {
+    }
     const std::string &path() const { return m_path; }
 
     // A missing file, section or key, or a value that is no number, gives the default.

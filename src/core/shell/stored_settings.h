@@ -12,9 +12,9 @@ struct StoredSettings
     // "Печь"
     std::array<int, 7> ovenSetPoints{50, 60, 70, 80, 90, 100, 110};
     // "ВЕСЫ"
-    int zeroWeight = 0;      // read only
+    int zeroWeight = 0; // read only
     int referenceWeight = 300; // read only
-    int referenceValue = 300;  // read only
+    int referenceValue = 300; // read only
     int delta = 1;
     int deltaX = 10;
     std::string calibrationPassword = "593";
@@ -33,7 +33,7 @@ struct StoredSettings
     std::string mixerText;
     int doserBatch = 0;
     int mixerBatch = 0;
-    int savedOutWord = 0;  // cut to 8 bits on reading
+    int savedOutWord = 0; // cut to 8 bits on reading
     int savedGateWord = 0; // cut to 8 bits on reading
     // "Система"
     std::string recipePassword = "593";

@@ -13,10 +13,14 @@ namespace {
 constexpr int ReferenceValueMode = 9;
 }
 
-Calibration::Calibration(MainForm &form, Plant &plant, Settings &settings,
-                         const BatchState &batch, Keyboard &keyboard, AccessLock &lock)
-    : m_form(form), m_plant(plant), m_settings(settings), m_batch(batch), m_keyboard(keyboard),
-      m_lock(lock)
+Calibration::Calibration(MainForm &form, Plant &plant, Settings &settings, const BatchState &batch,
+                         Keyboard &keyboard, AccessLock &lock)
+    : m_form(form)
+    , m_plant(plant)
+    , m_settings(settings)
+    , m_batch(batch)
+    , m_keyboard(keyboard)
+    , m_lock(lock)
 {
     form.dxfColorButton5.onClick = [this] { dxfColorButton5Click(); };
     form.dxfColorButton6.onClick = [this] { dxfColorButton6Click(); };
