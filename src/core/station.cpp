@@ -74,9 +74,7 @@ void Station::applyStoredSettings(const StoredSettings &s)
     m_batch.SavedOutWord = static_cast<std::uint8_t>(s.savedOutWord);
     m_batch.SavedGateWord = static_cast<std::uint8_t>(s.savedGateWord);
 
-    m_snapshot = ResumeSnapshot{s.recipe,     s.binWeights, s.mixSeconds, s.doserStep,
-                                s.doserPhase, s.mixerPhase, s.inWord,     s.faultWord,
-                                s.doserText,  s.mixerText,  s.doserBatch, s.mixerBatch};
+    m_snapshot = s.run;
 }
 
 StoredSettings Station::collectStoredSettings() const
@@ -87,20 +85,21 @@ StoredSettings Station::collectStoredSettings() const
     s.deltaX = m_settings.DeltaX;
     s.calibrationPassword = m_settings.CalibrationPassword;
     s.running = m_batch.Running;
-    s.recipe = m_batch.SelectedRecipe;
+    ResumeSnapshot &run = s.run;
+    run.recipe = m_batch.SelectedRecipe;
     for (int i = 0; i < 4; ++i)
-        s.binWeights[static_cast<std::size_t>(i)] = m_form.binDisplays[i]->value;
-    s.mixSeconds = m_form.iSSM.value;
-    s.doserStep = m_batch.DoserStep;
-    s.doserPhase = m_batch.DoserPhase;
-    s.mixerPhase = m_batch.MixerPhase;
-    s.inWord = m_plant.ShownInWord;
-    s.faultWord = m_plant.ShownFaultWord;
+        run.binWeights[static_cast<std::size_t>(i)] = m_form.binDisplays[i]->value;
+    run.mixSeconds = m_form.iSSM.value;
+    run.doserStep = m_batch.DoserStep;
+    run.doserPhase = m_batch.DoserPhase;
+    run.mixerPhase = m_batch.MixerPhase;
+    run.inWord = m_plant.ShownInWord;
+    run.faultWord = m_plant.ShownFaultWord;
+    run.doserText = m_form.Panel21.caption;
+    run.mixerText = m_form.Panel22.caption;
+    run.doserBatch = m_form.LZW.value;
+    run.mixerBatch = m_form.LZM.value;
     s.mixerLoaded = m_batch.MixerLoadedAtExit;
-    s.doserText = m_form.Panel21.caption;
-    s.mixerText = m_form.Panel22.caption;
-    s.doserBatch = m_form.LZW.value;
-    s.mixerBatch = m_form.LZM.value;
     s.savedOutWord = m_batch.SavedOutWord;
     s.savedGateWord = m_batch.SavedGateWord;
     s.recipePassword = m_settings.RecipePassword;

@@ -36,7 +36,7 @@ TEST_F(SettingsFileTest, WithoutAFileEveryValueIsItsDefaultAndNothingIsCreated)
     EXPECT_EQ(s.recipePassword, "593");
     EXPECT_EQ(s.servicePassword, "ЖВР519");
     EXPECT_FALSE(s.running);
-    EXPECT_EQ(s.inWord, 54442);
+    EXPECT_EQ(s.run.inWord, 54442);
     EXPECT_TRUE(problems.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.file("Vantor.ini")));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../recipes/recipe.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,13 +29,7 @@ struct BatchState
     std::string SelectedRecipe;
 
     // Copy of the recipe, read once per run.
-    std::array<bool, 4> BUN{};
-    std::array<int, 4> W{};
-    bool ADD = false;
-    bool MIX = false;
-    int TIME = 0;
-    bool UNLD = false;
-    int TUNLD = 0;
+    Recipe recipe;
 
     int DoserBatch = 0;
     int MixerBatch = 0;
@@ -46,23 +42,6 @@ struct BatchState
     bool MixerHoldsBatch = false;
 
     bool producing() const { return Running && !Paused; }
-};
-
-// The interrupted run as the settings file held it at start-up.
-struct ResumeSnapshot
-{
-    std::string recipe;
-    std::array<int, 4> binWeights{};
-    int mixSeconds = 0;
-    int doserStep = 0;
-    int doserPhase = 0;
-    int mixerPhase = 0;
-    int inWord = 0xD4AA;
-    int faultWord = 0;
-    std::string doserText;
-    std::string mixerText;
-    int doserBatch = 0;
-    int mixerBatch = 0;
 };
 
 } // namespace vantor

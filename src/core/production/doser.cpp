@@ -65,14 +65,7 @@ bool Sequencer::LoadRecipe()
     m_recipes.open();
     if (!m_recipes.GotoKey(m_form.LWork.caption))
         return false;
-    const Recipe r = m_recipes.current();
-    m_batch.BUN = r.BUN;
-    m_batch.ADD = r.ADD;
-    m_batch.MIX = r.MIX;
-    m_batch.UNLD = r.UNLD;
-    m_batch.W = r.W;
-    m_batch.TIME = r.TIME;
-    m_batch.TUNLD = r.TUNLD;
+    m_batch.recipe = m_recipes.current();
     m_recipes.close();
     return true;
 }
@@ -84,7 +77,7 @@ void Sequencer::AdvanceDoserStep()
     if (from >= 0 && from <= 4) {
         ++b.DoserStep;
         while (b.DoserStep >= 1 && b.DoserStep <= 4
-               && !b.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
+               && !b.recipe.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
             ++b.DoserStep;
     }
     if (from == DropStep)
@@ -93,7 +86,7 @@ void Sequencer::AdvanceDoserStep()
     if (b.DoserStep >= 1 && b.DoserStep <= 4) {
         const int n = b.DoserStep;
         b.DoserText = std::to_string(n) + " БУНКЕР -> "
-            + std::to_string(b.W[static_cast<std::size_t>(n - 1)]) + " кг";
+            + std::to_string(b.recipe.W[static_cast<std::size_t>(n - 1)]) + " кг";
     } else if (b.DoserStep == DropStep) {
         b.DoserText = "СБРОС В МИКСЕР";
     }
@@ -179,7 +172,7 @@ void Sequencer::DumpToMixer()
     }
     if (phase == 3) {
         m_plant.setGate(gate::OpenScale, false);
-        b.DumpCountdown = b.UNLD ? b.TUNLD : 0;
+        b.DumpCountdown = b.recipe.UNLD ? b.recipe.TUNLD : 0;
         phase = 4;
     }
     if (phase == 2)

@@ -39,7 +39,7 @@ void Sequencer::MixerStep()
     }
     if (phase == 7 && f.iLMO.active) {
         m_plant.setGate(gate::OpenMixer, false);
-        b.UnloadCountdown = b.UNLD ? b.TUNLD : 0;
+        b.UnloadCountdown = b.recipe.UNLD ? b.recipe.TUNLD : 0;
         phase = 8;
     }
     if (phase == 6 && !packerFull && b.MixerPermit) {
@@ -54,7 +54,7 @@ void Sequencer::MixerStep()
                 // The doser is close to a target: the motor waits.
                 b.MixerText = "ОЖИДАНИЕ";
                 m_plant.ClearOutput(out::MixerMotor);
-            } else if (b.MixSeconds < b.TIME) {
+            } else if (b.MixSeconds < b.recipe.TIME) {
                 ++b.MixSeconds;
             } else if (packerFull) {
                 m_plant.ClearOutput(out::MixerMotor);
@@ -65,8 +65,8 @@ void Sequencer::MixerStep()
                 b.MixerText = "ВЫГРУЗКА";
                 phase = 7;
             }
-        } else if (b.MIX) {
-            b.MixerText = "ПЕРЕМЕС->" + std::to_string(b.TIME) + "сек";
+        } else if (b.recipe.MIX) {
+            b.MixerText = "ПЕРЕМЕС->" + std::to_string(b.recipe.TIME) + "сек";
             if (f.iLWC.active && hatchClosed && b.MixerPermit)
                 m_plant.SetOutput(out::MixerMotor);
         } else {
@@ -85,7 +85,7 @@ void Sequencer::MixerStep()
     }
     if (phase == 0 && b.MixerHoldsBatch) {
         b.MixerBatch = wrapAdd(b.MixerBatch, 1);
-        if (b.ADD) {
+        if (b.recipe.ADD) {
             m_plant.setGate(gate::AdditiveRequest, true);
             b.MixerText = "ДОБАВКА!";
             phase = 1;

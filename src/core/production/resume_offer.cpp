@@ -3,6 +3,7 @@
 #include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
+#include "../shell/stored_settings.h"
 #include "batch_state.h"
 #include "run_buttons.h"
 #include "sequencer.h"

@@ -20,7 +20,7 @@ void Sequencer::WeighCheck()
     const int n = m_batch.DoserStep;
     if (n >= 1 && n <= 4) {
         const auto bin = static_cast<std::size_t>(n - 1);
-        const int target = m_batch.W[bin];
+        const int target = m_batch.recipe.W[bin];
         m_batch.BinWeight[bin] = w;
         // Signed 64-bit so that a target near the 32-bit limit cannot wrap.
         if (static_cast<long long>(w) >= static_cast<long long>(target) - m_settings.DeltaX)

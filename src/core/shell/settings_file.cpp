@@ -21,9 +21,16 @@ template <int I> int &ovenSetPoint(S &s)
 }
 template <int I> int &binWeight(S &s)
 {
-    return s.binWeights[I];
+    return s.run.binWeights[I];
 }
+// Fields of the stored run.
+template <auto Field> auto &ofRun(S &s)
+{
+    return s.run.*Field;
+}
+using R = ResumeSnapshot;
 using Element = int &(*)(S &);
+using TextElement = std::string &(*)(S &);
 
 // An integer cut to its low 8 bits on reading.
 struct Byte
@@ -31,7 +38,7 @@ struct Byte
     int S::*field;
 };
 
-using Field = std::variant<int S::*, Element, Byte, bool S::*, std::string S::*>;
+using Field = std::variant<int S::*, Element, Byte, bool S::*, std::string S::*, TextElement>;
 
 struct Key
 {
@@ -57,27 +64,37 @@ const Key keys[] = {
     {"ВЕСЫ", "ДельтаХ", &S::deltaX, true},
     {"ВЕСЫ", "PassW", &S::calibrationPassword, true},
     {"Производство", "Работа", &S::running, true},
-    {"Производство", "Рецепт", &S::recipe, true},
+    {"Производство", "Рецепт", &ofRun<&R::recipe>, true},
     {"Производство", "Вес1", &binWeight<0>, true},
     {"Производство", "Вес2", &binWeight<1>, true},
     {"Производство", "Вес3", &binWeight<2>, true},
     {"Производство", "Вес4", &binWeight<3>, true},
-    {"Производство", "Перемес", &S::mixSeconds, true},
-    {"Производство", "Шаг", &S::doserStep, true},
-    {"Производство", "Дозатор", &S::doserPhase, true},
-    {"Производство", "Миксер", &S::mixerPhase, true},
-    {"Производство", "А1", &S::inWord, true},
-    {"Производство", "А2", &S::faultWord, true},
+    {"Производство", "Перемес", &ofRun<&R::mixSeconds>, true},
+    {"Производство", "Шаг", &ofRun<&R::doserStep>, true},
+    {"Производство", "Дозатор", &ofRun<&R::doserPhase>, true},
+    {"Производство", "Миксер", &ofRun<&R::mixerPhase>, true},
+    {"Производство", "А1", &ofRun<&R::inWord>, true},
+    {"Производство", "А2", &ofRun<&R::faultWord>, true},
     {"Производство", "Микс", &S::mixerLoaded, true},
-    {"Производство", "НДозатор", &S::doserText, true},
-    {"Производство", "НМиксер", &S::mixerText, true},
-    {"Производство", "СДозатор", &S::doserBatch, true},
-    {"Производство", "СМиксер", &S::mixerBatch, true},
+    {"Производство", "НДозатор", &ofRun<&R::doserText>, true},
+    {"Производство", "НМиксер", &ofRun<&R::mixerText>, true},
+    {"Производство", "СДозатор", &ofRun<&R::doserBatch>, true},
+    {"Производство", "СМиксер", &ofRun<&R::mixerBatch>, true},
     {"Производство", "4168-1", Byte{&S::savedOutWord}, true},
     {"Производство", "4168-2", Byte{&S::savedGateWord}, true},
     {"Система", "Pass", &S::recipePassword, true},
     {"Система", "ServicePass", &S::servicePassword, false},
 };
+
+// The text a key stands for, or null for a number.
+std::string *textOf(S &s, const Field &field)
+{
+    if (auto f = std::get_if<std::string S::*>(&field))
+        return &(s.*(*f));
+    if (auto e = std::get_if<TextElement>(&field))
+        return &(*e)(s);
+    return nullptr;
+}
 
 // The integer a key stands for, or null for a boolean or text key.
 int *intOf(S &s, const Field &field)
@@ -134,8 +151,8 @@ StoredSettings SettingsFile::load(std::vector<std::string> &problems) const
         const auto text = doc.value(k.section, k.key);
         if (!text)
             continue;
-        if (auto t = std::get_if<std::string S::*>(&k.field)) {
-            s.*(*t) = *text;
+        if (std::string *t = textOf(s, k.field)) {
+            *t = *text;
             continue;
         }
         int number = 0;
@@ -161,8 +178,8 @@ bool SettingsFile::save(const StoredSettings &values) const
         if (!k.written)
             continue;
         std::string text;
-        if (auto t = std::get_if<std::string S::*>(&k.field))
-            text = s.*(*t);
+        if (const std::string *t = textOf(s, k.field))
+            text = *t;
         else if (auto b = std::get_if<bool S::*>(&k.field))
             text = s.*(*b) ? "1" : "0";
         else

@@ -5,6 +5,24 @@
 
 namespace vantor {
 
+// The run that was active at the last shutdown, as the settings file holds it; offered
+// for continuing at the next start.
+struct ResumeSnapshot
+{
+    std::string recipe;
+    std::array<int, 4> binWeights{};
+    int mixSeconds = 0;
+    int doserStep = 0;
+    int doserPhase = 0;
+    int mixerPhase = 0;
+    int inWord = 0xD4AA;
+    int faultWord = 0;
+    std::string doserText;
+    std::string mixerText;
+    int doserBatch = 0;
+    int mixerBatch = 0;
+};
+
 // Everything the settings file holds, as read at start-up and as written at shutdown.
 // The station maps it onto the subsystems; this file knows nothing of them.
 struct StoredSettings
@@ -18,21 +36,10 @@ struct StoredSettings
     int delta = 1;
     int deltaX = 10;
     std::string calibrationPassword = "593";
-    // "Производство": the run that was active at shutdown
+    // "Производство"
     bool running = false;
-    std::string recipe;
-    std::array<int, 4> binWeights{};
-    int mixSeconds = 0;
-    int doserStep = 0;
-    int doserPhase = 0;
-    int mixerPhase = 0;
-    int inWord = 0xD4AA;
-    int faultWord = 0;
+    ResumeSnapshot run;
     int mixerLoaded = 0;
-    std::string doserText;
-    std::string mixerText;
-    int doserBatch = 0;
-    int mixerBatch = 0;
     int savedOutWord = 0; // cut to 8 bits on reading
     int savedGateWord = 0; // cut to 8 bits on reading
     // "Система"
