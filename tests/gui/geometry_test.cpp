@@ -7,6 +7,7 @@
 #include "forms/clock_scaler.h"
 #include "instruments/bar_fill.h"
 #include "instruments/flow_marks.h"
+#include "instruments/grid_rows.h"
 #include "instruments/segment_mask.h"
 
 using namespace vantor::instruments;
@@ -46,8 +47,8 @@ std::string readBack(const std::vector<SegmentMask> &cells)
 
 TEST(SegmentMask, DigitsLightTheirSegments)
 {
-    const char *expected[10] = { "abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc",
-        "abcdefg", "abcdfg" };
+    const char *expected[10]
+        = {"abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"};
     for (int d = 0; d <= 9; ++d)
         EXPECT_EQ(SegmentMask::digit(d), fromLetters(expected[d])) << "digit " << d;
     EXPECT_EQ(SegmentMask::minus(), fromLetters("g"));
@@ -65,18 +66,18 @@ TEST(SegmentMask, DisplayShowsValueRightAligned)
         const char *shown;
     };
     const Case cases[] = {
-        { 0, 3, false, false, "  0" },
-        { 450, 4, false, false, " 450" },
-        { 999, 3, false, false, "999" },
-        { 12, 4, true, false, "   12" },
-        { -12, 4, true, false, "-  12" },
-        { -7, 3, false, false, " -7" }, // no sign cell: the minus takes a digit cell
-        { -99, 3, false, false, "-99" },
-        { -123, 3, false, false, "---" }, // does not fit
-        { 1000, 3, false, false, "---" },
-        { INT_MIN, 4, true, false, " ----" },
-        { 88, 3, false, true, "   " }, // powered off
-        { -5, 2, true, true, "   " },
+        {0, 3, false, false, "  0"},
+        {450, 4, false, false, " 450"},
+        {999, 3, false, false, "999"},
+        {12, 4, true, false, "   12"},
+        {-12, 4, true, false, "-  12"},
+        {-7, 3, false, false, " -7"}, // no sign cell: the minus takes a digit cell
+        {-99, 3, false, false, "-99"},
+        {-123, 3, false, false, "---"}, // does not fit
+        {1000, 3, false, false, "---"},
+        {INT_MIN, 4, true, false, " ----"},
+        {88, 3, false, true, "   "}, // powered off
+        {-5, 2, true, true, "   "},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(readBack(displayMasks(c.value, c.digits, c.sign, c.powerOff)), c.shown)
@@ -104,15 +105,8 @@ TEST(BarFill, PositionLightsWholeSegmentsFromTheBottom)
         int fill;
     };
     const Case cases[] = {
-        { -3, 0, 0 },
-        { 0, 0, 0 },
-        { 1, 1, 4 },
-        { 15, 1, 4 },
-        { 16, 2, 9 },
-        { 225, 15, 74 },
-        { 449, 30, 149 },
-        { 450, 30, 149 },
-        { 600, 30, 149 },
+        {-3, 0, 0},    {0, 0, 0},      {1, 1, 4},      {15, 1, 4},     {16, 2, 9},
+        {225, 15, 74}, {449, 30, 149}, {450, 30, 149}, {600, 30, 149},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(bar.litSegments(c.position), c.lit) << "position " << c.position;
@@ -123,7 +117,7 @@ TEST(BarFill, PositionLightsWholeSegmentsFromTheBottom)
 TEST(BarFill, SegmentTakesTheColourOfTheSectionItsTopFallsIn)
 {
     const BarFill bar(450, 153, 4, 1);
-    const int sections[][2] = { { 0, 0 }, { 12, 0 }, { 13, 1 }, { 25, 1 }, { 26, 2 }, { 29, 2 } };
+    const int sections[][2] = {{0, 0}, {12, 0}, {13, 1}, {25, 1}, {26, 2}, {29, 2}};
     for (const auto &s : sections)
         EXPECT_EQ(bar.section(s[0], 200, 400), s[1]) << "segment " << s[0];
 }
@@ -136,7 +130,7 @@ TEST(FlowMarks, MarksMoveOnePitchAndWrap)
     std::vector<int> phases;
     for (int tick = 0; tick < 5; ++tick)
         phases.push_back(phase = marks.nextPhase(phase));
-    EXPECT_EQ(phases, (std::vector<int> { 5, 10, 15, 0, 5 }));
+    EXPECT_EQ(phases, (std::vector<int>{5, 10, 15, 0, 5}));
 }
 
 TEST(FlowMarks, CentresStayOnTheTubeAndFollowTheDirection)
@@ -150,16 +144,41 @@ TEST(FlowMarks, CentresStayOnTheTubeAndFollowTheDirection)
         std::vector<int> centres;
     };
     const Case cases[] = {
-        { 0, D::Forward, { 5, 25 } },
-        { 5, D::Forward, { 10, 30 } },
-        { 15, D::Forward, { 20 } }, // the next mark would stick out of the far end
-        { 0, D::Backward, { 15, 35 } },
-        { 5, D::Backward, { 10, 30 } },
-        { 15, D::Backward, { 20 } },
+        {0, D::Forward, {5, 25}},   {5, D::Forward, {10, 30}},
+        {15, D::Forward, {20}}, // the next mark would stick out of the far end
+        {0, D::Backward, {15, 35}}, {5, D::Backward, {10, 30}},
+        {15, D::Backward, {20}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(marks.centres(c.phase, c.direction), c.centres) << "phase " << c.phase;
     EXPECT_TRUE(FlowMarks(6, 10).centres(0, D::Forward).empty());
+}
+
+TEST(GridRows, ScrollsOnlyAsFarAsTheCurrentRowNeeds)
+{
+    const GridRows rows(3);
+    struct Case
+    {
+        int current;
+        int count;
+        int previousFirst;
+        int first;
+    };
+    const Case cases[] = {
+        {-1, 0, 0, 0}, // empty list
+        {2, 10, 0, 0}, // already in view
+        {3, 10, 0, 1}, // one below the view: one row down
+        {9, 10, 0, 7}, // last row at the bottom
+        {4, 10, 7, 4}, // above the view: it becomes the top row
+        {5, 10, 3, 3},  {-1, 10, 9, 7}, // no current row: never past the end
+        {1, 2, 5, 0}, // fewer rows than fit
+        {12, 10, 2, 2}, // a current row the list does not have moves nothing
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(rows.firstShown(c.current, c.count, c.previousFirst), c.first)
+            << "row " << c.current << " of " << c.count << " from " << c.previousFirst;
+    }
+    EXPECT_EQ(GridRows(0).visible(), 1);
 }
 
 TEST(ClockScaler, RealTimeTimesSpeedInWholeMilliseconds)
@@ -171,10 +190,11 @@ TEST(ClockScaler, RealTimeTimesSpeedInWholeMilliseconds)
         std::vector<long long> advancedMs;
     };
     const Case cases[] = {
-        { 1, { 20'000'000, 20'000'000 }, { 20, 20 } },
-        { 1, { 400'000, 400'000, 400'000 }, { 0, 0, 1 } }, // fractions carry over
-        { 10, { 20'000'000, 1'050'000 }, { 200, 10 } }, { 0.5, { 3'000'000, 3'000'000 }, { 1, 2 } },
-        { 1, { 0, -5'000'000, 2'000'000 }, { 0, 0, 2 } }, // the real clock never runs back
+        {1, {20'000'000, 20'000'000}, {20, 20}},
+        {1, {400'000, 400'000, 400'000}, {0, 0, 1}}, // fractions carry over
+        {10, {20'000'000, 1'050'000}, {200, 10}},
+        {0.5, {3'000'000, 3'000'000}, {1, 2}},
+        {1, {0, -5'000'000, 2'000'000}, {0, 0, 2}}, // the real clock never runs back
     };
     for (const Case &c : cases) {
         ClockScaler scaler(c.speed);

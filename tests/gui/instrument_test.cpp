@@ -9,12 +9,15 @@
 
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
+#include "instruments/data_grid.h"
 #include "instruments/framed_group_box.h"
+#include "instruments/gradient_panel.h"
 #include "instruments/label_3d.h"
 #include "instruments/led.h"
 #include "instruments/led_bar.h"
 #include "instruments/motor.h"
 #include "instruments/pipe.h"
+#include "instruments/push_button.h"
 #include "instruments/rocker_3way.h"
 #include "instruments/rocker_switch.h"
 #include "instruments/seven_segment.h"
@@ -80,23 +83,30 @@ TEST(Instrument, SetterRepaintsOnlyOnARealChange)
         QVariant value;
     };
     const Case cases[] = {
-        { "Led", factory<Led>(), "active", true },
-        { "Led", factory<Led>(), "activeColor", station("clRed") },
-        { "Pipe", factory<Pipe>(), "tubeColor", station("clRed") },
-        { "Motor", factory<Motor>(), "backgroundColor", station("clOlive") },
-        { "SevenSegment", factory<SevenSegment>(), "value", 42 },
-        { "SevenSegment", factory<SevenSegment>(), "powerOff", true },
-        { "LedBar", factory<LedBar>(), "position", 60 },
-        { "RockerSwitch", factory<RockerSwitch>(), "active", true },
-        { "SwitchLed", factory<SwitchLed>(), "caption", QStringLiteral("КАЛИБРОВКА") },
-        { "SwitchLed", factory<SwitchLed>(), "active", true },
-        { "ColorButton", factory<ColorButton>(), "color", station("clGreen") },
-        { "ColorButton", factory<ColorButton>(), "lines",
-            QStringList { QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ") } },
-        { "FramedGroupBox", factory<FramedGroupBox>(), "caption", QStringLiteral(" ВЕСЫ ") },
-        { "Label3D", factory<Label3D>(), "caption", QStringLiteral("ВВЕРХ") },
-        { "BevelPanel", factory<BevelPanel>(), "color", station("clNavy") },
-        { "TabFrame", factory<TabFrame>(), "currentIndex", 3 },
+        {"Led", factory<Led>(), "active", true},
+        {"Led", factory<Led>(), "activeColor", station("clRed")},
+        {"Pipe", factory<Pipe>(), "tubeColor", station("clRed")},
+        {"Motor", factory<Motor>(), "backgroundColor", station("clOlive")},
+        {"SevenSegment", factory<SevenSegment>(), "value", 42},
+        {"SevenSegment", factory<SevenSegment>(), "powerOff", true},
+        {"LedBar", factory<LedBar>(), "position", 60},
+        {"RockerSwitch", factory<RockerSwitch>(), "active", true},
+        {"SwitchLed", factory<SwitchLed>(), "caption", QStringLiteral("КАЛИБРОВКА")},
+        {"SwitchLed", factory<SwitchLed>(), "active", true},
+        {"ColorButton", factory<ColorButton>(), "color", station("clGreen")},
+        {"ColorButton", factory<ColorButton>(), "lines",
+         QStringList{QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ")}},
+        {"FramedGroupBox", factory<FramedGroupBox>(), "caption", QStringLiteral(" ВЕСЫ ")},
+        {"Label3D", factory<Label3D>(), "caption", QStringLiteral("ВВЕРХ")},
+        {"BevelPanel", factory<BevelPanel>(), "color", station("clNavy")},
+        {"BevelPanel", factory<BevelPanel>(), "alignment",
+         QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter))},
+        {"PushButton", factory<PushButton>(), "caption", QStringLiteral("ВВОД")},
+        {"Label3D", factory<Label3D>(), "relief", QVariant::fromValue(Label3D::Relief::Flat)},
+        {"GradientPanel", factory<GradientPanel>(), "endColor", station("clPurple")},
+        {"DataGrid", factory<DataGrid>(), "rows", QStringList{QStringLiteral("ЦЕМЕНТ")}},
+        {"DataGrid", factory<DataGrid>(), "currentRow", 0},
+        {"TabFrame", factory<TabFrame>(), "currentIndex", 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + "." + c.property);
@@ -126,16 +136,19 @@ TEST(Instrument, MinimumSizeFitsInsideTheHintAndTouchTargetsStayTouchable)
         bool touchTarget;
     };
     const Case cases[] = {
-        { "Led", factory<Led>(), false },
-        { "Pipe", factory<Pipe>(), false },
-        { "Motor", factory<Motor>(), false },
-        { "SevenSegment", factory<SevenSegment>(), false },
-        { "LedBar", factory<LedBar>(), false },
-        { "RockerSwitch", factory<RockerSwitch>(), true },
-        { "Rocker3Way", factory<Rocker3Way>(), true },
-        { "SwitchLed", factory<SwitchLed>(), true },
-        { "ColorButton", factory<ColorButton>(), true },
-        { "TabFrame", factory<TabFrame>(), true },
+        {"Led", factory<Led>(), false},
+        {"Pipe", factory<Pipe>(), false},
+        {"Motor", factory<Motor>(), false},
+        {"SevenSegment", factory<SevenSegment>(), false},
+        {"LedBar", factory<LedBar>(), false},
+        {"RockerSwitch", factory<RockerSwitch>(), true},
+        {"Rocker3Way", factory<Rocker3Way>(), true},
+        {"SwitchLed", factory<SwitchLed>(), true},
+        {"ColorButton", factory<ColorButton>(), true},
+        {"PushButton", factory<PushButton>(), true},
+        {"TabFrame", factory<TabFrame>(), true},
+        {"GradientPanel", factory<GradientPanel>(), false},
+        {"DataGrid", factory<DataGrid>(), false},
     };
     const int touch = Theme::standard().touchMinimum();
     for (const Case &c : cases) {
@@ -174,8 +187,8 @@ TEST(Instrument, AnimationRunsOnlyWhileMovingAndSeen)
         const char *moving;
     };
     const Case cases[] = {
-        { "Pipe", factory<Pipe>(), "flowOn" },
-        { "Motor", factory<Motor>(), "fanOn" },
+        {"Pipe", factory<Pipe>(), "flowOn"},
+        {"Motor", factory<Motor>(), "fanOn"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,9 +221,12 @@ TEST(Instrument, TouchOnlyAsksAndNeverFlipsItsOwnState)
         const char *state; // nullptr when the instrument has no state of its own
     };
     const Case cases[] = {
-        { "RockerSwitch", factory<RockerSwitch>(), "active" },
-        { "SwitchLed", factory<SwitchLed>(), "active" },
-        { "ColorButton", factory<ColorButton>(), nullptr },
+        {"RockerSwitch", factory<RockerSwitch>(), "active"},
+        {"SwitchLed", factory<SwitchLed>(), "active"},
+        {"ColorButton", factory<ColorButton>(), nullptr},
+        {"PushButton", factory<PushButton>(), nullptr},
+        {"BevelPanel", factory<BevelPanel>(), nullptr},
+        {"Label3D", factory<Label3D>(), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,8 +270,8 @@ TEST(Instrument, ThreeWayRockerReportsTheHalfTouched)
 TEST(Instrument, TabHeaderTouchLeavesTheCurrentTabToItsOwner)
 {
     TabFrame tabs;
-    tabs.setCaptions({ QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
-        QStringLiteral("  КАЛИБРОВКА  ") });
+    tabs.setCaptions({QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
+                      QStringLiteral("  КАЛИБРОВКА  ")});
     tabs.resize(600, 200);
     QSignalSpy clicked(&tabs, &TabFrame::tabClicked);
 
@@ -267,4 +283,65 @@ TEST(Instrument, TabHeaderTouchLeavesTheCurrentTabToItsOwner)
     QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.pageRect().center());
     EXPECT_EQ(clicked.count(), 1);
     EXPECT_FALSE(tabs.pageRect().intersects(tabs.tabRect(1)));
+}
+
+namespace {
+
+// Records the presses that reach it.
+class PressRecorder : public QWidget
+{
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+};
+
+} // namespace
+
+TEST(Instrument, APanelOrLabelNobodyListensToPassesTheTouchOn)
+{
+    const Factory makers[] = {factory<BevelPanel>(), factory<Label3D>(), factory<PushButton>()};
+    for (const Factory &make : makers) {
+        PressRecorder parent;
+        parent.resize(200, 100);
+        QWidget *w = make();
+        w->setParent(&parent);
+        w->setGeometry(10, 10, 80, 40);
+        SCOPED_TRACE(w->metaObject()->className());
+
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        EXPECT_EQ(parent.presses, 1);
+
+        QSignalSpy clicked(w, SIGNAL(clicked()));
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        EXPECT_EQ(parent.presses, 1);
+        EXPECT_EQ(clicked.count(), 1);
+    }
+}
+
+TEST(Instrument, GridKeepsTheCurrentRowInView)
+{
+    DataGrid grid;
+    grid.setRowHeight(29);
+    grid.resize(425, 385);
+    // 381 pixels inside the border: the title and twelve rows.
+    ASSERT_EQ(grid.visibleRows(), 12);
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names.append(QStringLiteral("РЕЦЕПТ %1").arg(i));
+    grid.setRows(names);
+
+    const struct
+    {
+        int current;
+        int first;
+    } steps[] = {{0, 0}, {11, 0}, {12, 1}, {19, 8}, {10, 8}, {3, 3}, {-1, 3}};
+    for (const auto &s : steps) {
+        grid.setCurrentRow(s.current);
+        EXPECT_EQ(grid.firstShownRow(), s.first) << "current row " << s.current;
+    }
+    // A shorter list pulls the view back so that it never shows past its end.
+    grid.setRows(names.mid(0, 5));
+    EXPECT_EQ(grid.firstShownRow(), 0);
 }

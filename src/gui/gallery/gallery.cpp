@@ -10,12 +10,15 @@
 
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
+#include "instruments/data_grid.h"
 #include "instruments/framed_group_box.h"
+#include "instruments/gradient_panel.h"
 #include "instruments/label_3d.h"
 #include "instruments/led.h"
 #include "instruments/led_bar.h"
 #include "instruments/motor.h"
 #include "instruments/pipe.h"
+#include "instruments/push_button.h"
 #include "instruments/rocker_3way.h"
 #include "instruments/rocker_switch.h"
 #include "instruments/seven_segment.h"
@@ -78,15 +81,11 @@ Gallery::Gallery()
         const char *color;
         bool on;
     } ledCases[] = {
-        { Led::Shape::Round, "clLime", true },
-        { Led::Shape::Round, "clLime", false },
-        { Led::Shape::Round, "clRed", true },
-        { Led::Shape::Round, "clRed", false },
-        { Led::Shape::Diamond, "clLime", true },
-        { Led::Shape::Diamond, "clRed", false },
-        { Led::Shape::ArrowRight, "clLime", true },
-        { Led::Shape::ArrowLeft, "clRed", true },
-        { Led::Shape::ArrowLeft, "clRed", false },
+        {Led::Shape::Round, "clLime", true},      {Led::Shape::Round, "clLime", false},
+        {Led::Shape::Round, "clRed", true},       {Led::Shape::Round, "clRed", false},
+        {Led::Shape::Diamond, "clLime", true},    {Led::Shape::Diamond, "clRed", false},
+        {Led::Shape::ArrowRight, "clLime", true}, {Led::Shape::ArrowLeft, "clRed", true},
+        {Led::Shape::ArrowLeft, "clRed", false},
     };
     for (const auto &c : ledCases) {
         auto *led = make<Led>();
@@ -98,7 +97,7 @@ Gallery::Gallery()
     row(QStringLiteral("LED"), leds);
 
     QList<QWidget *> pipes;
-    for (bool flow : { true, false }) {
+    for (bool flow : {true, false}) {
         auto *triangles = make<Pipe>();
         triangles->setFlowOn(flow);
         triangles->setFixedSize(121, 25);
@@ -117,8 +116,8 @@ Gallery::Gallery()
     row(QStringLiteral("Pipe"), pipes);
 
     QList<QWidget *> motors;
-    for (const char *background : { "clSilver", "clOlive" }) {
-        for (bool on : { false, true }) {
+    for (const char *background : {"clSilver", "clOlive"}) {
+        for (bool on : {false, true}) {
             auto *m = make<Motor>();
             m->setBackgroundColor(m_theme.color(background));
             m->setFanOn(on);
@@ -140,12 +139,9 @@ Gallery::Gallery()
         bool off;
         const char *color;
     } displayCases[] = {
-        { 0, 3, false, false, "clLime" },
-        { 450, 4, false, false, "clWhite" },
-        { -12, 4, true, false, "clLime" },
-        { -7, 3, false, false, "clLime" },
-        { 1234, 3, false, false, "clLime" },
-        { 88, 3, false, true, "clLime" },
+        {0, 3, false, false, "clLime"},    {450, 4, false, false, "clWhite"},
+        {-12, 4, true, false, "clLime"},   {-7, 3, false, false, "clLime"},
+        {1234, 3, false, false, "clLime"}, {88, 3, false, true, "clLime"},
     };
     for (const auto &c : displayCases) {
         auto *s = make<SevenSegment>();
@@ -159,7 +155,7 @@ Gallery::Gallery()
     row(QStringLiteral("Seven-segment"), displays);
 
     QList<QWidget *> bars;
-    for (int position : { 0, 120, 300, 450 }) {
+    for (int position : {0, 120, 300, 450}) {
         auto *bar = make<LedBar>();
         bar->setPositionMax(450);
         bar->setSectionEnd1(200);
@@ -175,7 +171,7 @@ Gallery::Gallery()
     row(QStringLiteral("LED bar"), bars);
 
     QList<QWidget *> rockers;
-    for (bool on : { false, true }) {
+    for (bool on : {false, true}) {
         auto *r = make<RockerSwitch>();
         r->setIndicatorColor(m_theme.color("clRed"));
         r->setActive(on);
@@ -200,9 +196,9 @@ Gallery::Gallery()
         bool on;
         bool enabled;
     } switchCases[] = {
-        { "ПРОИЗВОДСТВО", true, false },
-        { "БАЗА РЕЦЕПТОВ", false, true },
-        { "КАЛИБРОВКА", true, true },
+        {"ПРОИЗВОДСТВО", true, false},
+        {"БАЗА РЕЦЕПТОВ", false, true},
+        {"КАЛИБРОВКА", true, true},
     };
     for (const auto &c : switchCases) {
         auto *s = make<SwitchLed>();
@@ -225,10 +221,10 @@ Gallery::Gallery()
         QStringList lines;
         bool enabled;
     } buttonCases[] = {
-        { "clGreen", { QStringLiteral("СТАРТ") }, true },
-        { "clNavy", { QStringLiteral("ВЫКЛЮЧИТЬ") }, true },
-        { "clRed", { QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ") }, true },
-        { "clGray", { QStringLiteral("УДАЛИТЬ") }, false },
+        {"clGreen", {QStringLiteral("СТАРТ")}, true},
+        {"clNavy", {QStringLiteral("ВЫКЛЮЧИТЬ")}, true},
+        {"clRed", {QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ")}, true},
+        {"clGray", {QStringLiteral("УДАЛИТЬ")}, false},
     };
     for (const auto &c : buttonCases) {
         auto *b = make<ColorButton>();
@@ -239,7 +235,39 @@ Gallery::Gallery()
         b->setFixedSize(150, 90);
         buttons.append(b);
     }
-    row(QStringLiteral("Colour button"), buttons);
+    for (const char *key : {"Ж", "ВВОД"}) {
+        auto *b = make<PushButton>();
+        b->setFont(m_theme.font(27));
+        b->setCaption(QString::fromUtf8(key));
+        b->setFixedSize(81, 81);
+        buttons.append(b);
+    }
+    row(QStringLiteral("Buttons"), buttons);
+
+    QList<QWidget *> surfaces;
+    const struct
+    {
+        const char *from;
+        const char *to;
+    } gradients[] = {{"clYellow", "clOlive"}, {"clWhite", "clNavy"}, {"clPurple", "clPurple"}};
+    for (const auto &g : gradients) {
+        auto *panel = make<GradientPanel>();
+        panel->setStartColor(m_theme.color(g.from));
+        panel->setEndColor(m_theme.color(g.to));
+        panel->setFixedSize(48, 88);
+        surfaces.append(panel);
+    }
+    auto *grid = make<DataGrid>();
+    grid->setFont(m_theme.font(20));
+    grid->setTitle(QStringLiteral("НАИМЕНОВАНИЕ РЕЦЕПТА"));
+    grid->setTitleColor(m_theme.color("clMoneyGreen"));
+    grid->setColumnWidth(300);
+    grid->setRows({QStringLiteral("ЗАТИРКА"), QStringLiteral("КЛЕЙ ПЛИТОЧНЫЙ"),
+                   QStringLiteral("ШТУКАТУРКА")});
+    grid->setCurrentRow(1);
+    grid->setFixedSize(320, 140);
+    surfaces.append(grid);
+    row(QStringLiteral("Surfaces, grid"), surfaces);
 
     QList<QWidget *> frames;
     auto *group = make<FramedGroupBox>();
@@ -249,7 +277,7 @@ Gallery::Gallery()
     group->setFixedSize(260, 80);
     frames.append(group);
     for (auto relief :
-        { Label3D::Relief::Raised, Label3D::Relief::Sunken, Label3D::Relief::Shadow }) {
+         {Label3D::Relief::Raised, Label3D::Relief::Sunken, Label3D::Relief::Shadow}) {
         auto *label = make<Label3D>();
         label->setFont(m_theme.font(19, true));
         label->setCaption(QStringLiteral("ВВЕРХ"));
@@ -268,8 +296,8 @@ Gallery::Gallery()
     row(QStringLiteral("Frames, labels"), frames);
 
     auto *tabs = make<TabFrame>();
-    tabs->setCaptions({ QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
-        QStringLiteral("  КАЛИБРОВКА  ") });
+    tabs->setCaptions({QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
+                       QStringLiteral("  КАЛИБРОВКА  ")});
     tabs->setCurrentIndex(1);
     tabs->setFixedSize(520, 70);
     connect(tabs, &TabFrame::tabClicked, tabs, &TabFrame::setCurrentIndex);
@@ -290,7 +318,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Every instrument of the station in every state."));
     parser.addHelpOption();
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-        QStringLiteral("Save the gallery as a PNG and exit."), QStringLiteral("FILE"));
+                                        QStringLiteral("Save the gallery as a PNG and exit."),
+                                        QStringLiteral("FILE"));
     parser.addOption(screenshot);
     parser.process(app);
 
@@ -304,8 +333,9 @@ int main(int argc, char *argv[])
     view.show();
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        QTimer::singleShot(0, gallery,
-            [gallery, file] { QApplication::exit(gallery->grab().save(file) ? 0 : 1); });
+        QTimer::singleShot(0, gallery, [gallery, file] {
+            QApplication::exit(gallery->grab().save(file) ? 0 : 1);
+        });
     }
     return app.exec();
 }

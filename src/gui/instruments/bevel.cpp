@@ -25,8 +25,8 @@ QRect paintBevel(QPainter &p, const QRect &rect, BevelKind kind, int width, cons
     return r;
 }
 
-void paintEmbossedText(
-    QPainter &p, const QRect &rect, int flags, const QString &text, const Theme &theme)
+void paintEmbossedText(QPainter &p, const QRect &rect, int flags, const QString &text,
+                       const Theme &theme)
 {
     p.setPen(theme.light());
     p.drawText(rect.translated(1, 1), flags, text);

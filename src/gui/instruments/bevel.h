@@ -15,7 +15,7 @@ enum class BevelKind { None, Raised, Lowered };
 QRect paintBevel(QPainter &p, const QRect &rect, BevelKind kind, int width, const Theme &theme);
 
 // Paints text with a one-pixel emboss, the way disabled captions look.
-void paintEmbossedText(
-    QPainter &p, const QRect &rect, int flags, const QString &text, const Theme &theme);
+void paintEmbossedText(QPainter &p, const QRect &rect, int flags, const QString &text,
+                       const Theme &theme);
 
 } // namespace vantor::instruments

@@ -9,6 +9,8 @@ namespace vantor::instruments {
 
 namespace {
 
+constexpr int captionPadding = 4;
+
 BevelKind kindOf(BevelPanel::Bevel b)
 {
     switch (b) {
@@ -25,7 +27,7 @@ BevelKind kindOf(BevelPanel::Bevel b)
 } // namespace
 
 BevelPanel::BevelPanel(QWidget *parent)
-    : QWidget(parent)
+    : TouchTarget(parent)
     , m_color(Theme::standard().face())
     , m_captionColor(Theme::standard().text())
 {
@@ -85,6 +87,14 @@ void BevelPanel::setBevelWidth(int px)
     update();
 }
 
+void BevelPanel::setAlignment(Qt::Alignment a)
+{
+    if (a == m_alignment)
+        return;
+    m_alignment = a;
+    update();
+}
+
 QRect BevelPanel::clientRect() const
 {
     const int bevels = (m_outer != Bevel::None ? 1 : 0) + (m_inner != Bevel::None ? 1 : 0);
@@ -114,7 +124,8 @@ void BevelPanel::paintEvent(QPaintEvent *)
     if (m_caption.isEmpty())
         return;
     p.setPen(m_captionColor);
-    p.drawText(r, Qt::AlignCenter, m_caption);
+    // A caption against an edge keeps a little air from the bevel.
+    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0), m_alignment.toInt(), m_caption);
 }
 
 } // namespace vantor::instruments

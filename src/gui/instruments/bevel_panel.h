@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+#include "touch_target.h"
 
 namespace vantor::instruments {
 
-// A plain panel: a colour, an outer and an inner bevel, and a centred caption.
-class BevelPanel : public QWidget
+// A plain panel: a colour, an outer and an inner bevel, and a caption, centred unless told
+// otherwise.
+class BevelPanel : public TouchTarget
 {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor)
@@ -15,6 +17,7 @@ class BevelPanel : public QWidget
     Q_PROPERTY(Bevel outerBevel READ outerBevel WRITE setOuterBevel)
     Q_PROPERTY(Bevel innerBevel READ innerBevel WRITE setInnerBevel)
     Q_PROPERTY(int bevelWidth READ bevelWidth WRITE setBevelWidth)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
 
 public:
     enum class Bevel { None, Raised, Lowered };
@@ -34,6 +37,8 @@ public:
     void setInnerBevel(Bevel b);
     int bevelWidth() const { return m_bevelWidth; }
     void setBevelWidth(int px);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment a);
     // What the bevels leave for the panel's content.
     QRect clientRect() const;
 
@@ -52,6 +57,7 @@ private:
     Bevel m_outer = Bevel::Raised;
     Bevel m_inner = Bevel::None;
     int m_bevelWidth = 1;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
 };
 
 } // namespace vantor::instruments

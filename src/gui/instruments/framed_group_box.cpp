@@ -39,13 +39,13 @@ void FramedGroupBox::setTitleShadow(bool on)
 
 QSize FramedGroupBox::sizeHint() const
 {
-    return minimumSizeHint().expandedTo({ 200, 100 });
+    return minimumSizeHint().expandedTo({200, 100});
 }
 
 QSize FramedGroupBox::minimumSizeHint() const
 {
     const QFontMetrics fm(font());
-    return { fm.horizontalAdvance(m_caption) + 24, fm.height() + 16 };
+    return {fm.horizontalAdvance(m_caption) + 24, fm.height() + 16};
 }
 
 void FramedGroupBox::paintEvent(QPaintEvent *)

@@ -7,7 +7,7 @@
 namespace vantor::instruments {
 
 Label3D::Label3D(QWidget *parent)
-    : QWidget(parent)
+    : TouchTarget(parent)
     , m_textColor(Theme::standard().text())
     , m_shadowColor(Theme::standard().shadow())
 {
@@ -57,7 +57,7 @@ void Label3D::setAlignment(Qt::Alignment a)
 QSize Label3D::sizeHint() const
 {
     const QFontMetrics fm(font());
-    return { fm.horizontalAdvance(m_caption) + 4, fm.height() + 4 };
+    return {fm.horizontalAdvance(m_caption) + 4, fm.height() + 4};
 }
 
 QSize Label3D::minimumSizeHint() const
@@ -87,6 +87,8 @@ void Label3D::paintEvent(QPaintEvent *)
     case Relief::Shadow:
         p.setPen(m_shadowColor);
         p.drawText(r.translated(2, 2), flags, m_caption);
+        break;
+    case Relief::Flat:
         break;
     }
     p.setPen(isEnabled() ? m_textColor : theme.disabledText());

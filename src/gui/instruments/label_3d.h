@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+#include "touch_target.h"
 
 namespace vantor::instruments {
 
-// Text with a relief: raised, sunk, or casting a shadow of its own colour.
-class Label3D : public QWidget
+// Text with a relief: raised, sunk, casting a shadow of its own colour, or flat.
+class Label3D : public TouchTarget
 {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption WRITE setCaption)
@@ -16,7 +17,7 @@ class Label3D : public QWidget
     Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
 
 public:
-    enum class Relief { Raised, Sunken, Shadow };
+    enum class Relief { Raised, Sunken, Shadow, Flat };
     Q_ENUM(Relief)
 
     explicit Label3D(QWidget *parent = nullptr);

@@ -64,9 +64,9 @@ QSize Led::sizeHint() const
     switch (m_shape) {
     case Shape::ArrowLeft:
     case Shape::ArrowRight:
-        return { 30, 17 };
+        return {30, 17};
     default:
-        return { 30, 30 };
+        return {30, 30};
     }
 }
 
@@ -135,7 +135,7 @@ void Led::render(QPainter &p, const QRectF &r) const
 
     const QRectF box = outline.boundingRect();
     QRadialGradient shine(box.center() - QPointF(box.width() / 6, box.height() / 6),
-        qMax(box.width(), box.height()) * 0.7);
+                          qMax(box.width(), box.height()) * 0.7);
     shine.setColorAt(0, body.lighter(m_active ? 170 : 130));
     shine.setColorAt(1, body);
     p.setBrush(shine);

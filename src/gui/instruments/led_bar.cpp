@@ -9,8 +9,8 @@ namespace vantor::instruments {
 
 LedBar::LedBar(QWidget *parent)
     : QWidget(parent)
-    , m_colors { Theme::standard().color("clLime"), Theme::standard().color("clYellow"),
-        Theme::standard().color("clRed") }
+    , m_colors{Theme::standard().color("clLime"), Theme::standard().color("clYellow"),
+               Theme::standard().color("clRed")}
 {
 }
 
@@ -65,12 +65,12 @@ void LedBar::setShowOffSegments(bool on)
 
 QSize LedBar::sizeHint() const
 {
-    return { 24, 30 * (m_segment + m_spacing) };
+    return {24, 30 * (m_segment + m_spacing)};
 }
 
 QSize LedBar::minimumSizeHint() const
 {
-    return { 6, 4 * (m_segment + m_spacing) };
+    return {6, 4 * (m_segment + m_spacing)};
 }
 
 void LedBar::paintEvent(QPaintEvent *)
@@ -85,7 +85,7 @@ void LedBar::paintEvent(QPaintEvent *)
             continue;
         const int bottom = height() - fill.segmentOffset(i);
         p.fillRect(QRect(0, bottom - fill.segmentLength(), width(), fill.segmentLength()),
-            i < lit ? on : theme.unlit(on));
+                   i < lit ? on : theme.unlit(on));
     }
 }
 

@@ -2,26 +2,22 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimerEvent>
 
 #include "theme.h"
 
 namespace vantor::instruments {
 
 Motor::Motor(QWidget *parent)
-    : QWidget(parent)
+    : Animated(Theme::standard().fanIntervalMs(), parent)
     , m_background(Theme::standard().color("clSilver"))
-    , m_blades { Theme::standard().color("clBlack"), Theme::standard().color("clWhite"),
-        Theme::standard().color("clWhite") }
+    , m_blades{Theme::standard().color("clBlack"), Theme::standard().color("clWhite"),
+               Theme::standard().color("clWhite")}
 {
 }
 
 void Motor::setFanOn(bool on)
 {
-    if (on == m_fanOn)
-        return;
-    m_fanOn = on;
-    updateAnimation(isVisible());
+    setMoving(on);
 }
 
 void Motor::setBackgroundColor(const QColor &c)
@@ -42,38 +38,16 @@ void Motor::setBladeColor(int index, const QColor &c)
 
 QSize Motor::sizeHint() const
 {
-    return { 65, 65 };
+    return {65, 65};
 }
 
 QSize Motor::minimumSizeHint() const
 {
-    return { 24, 24 };
+    return {24, 24};
 }
 
-void Motor::showEvent(QShowEvent *)
+void Motor::advanceAnimation()
 {
-    updateAnimation(true);
-}
-
-void Motor::hideEvent(QHideEvent *)
-{
-    updateAnimation(false);
-}
-
-void Motor::updateAnimation(bool shown)
-{
-    if (m_fanOn && shown) {
-        if (!m_timer.isActive())
-            m_timer.start(Theme::standard().fanIntervalMs(), this);
-    } else {
-        m_timer.stop();
-    }
-}
-
-void Motor::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timer.timerId())
-        return QWidget::timerEvent(event);
     m_angle = (m_angle + Theme::standard().fanStepDegrees()) % 360;
     update();
 }
@@ -101,10 +75,10 @@ void Motor::paintEvent(QPaintEvent *)
     for (int i = 0; i < 3; ++i) {
         QPainterPath blade;
         blade.moveTo(0, 0);
-        blade.cubicTo(
-            bladeWidth, -bladeLength * 0.3, bladeWidth * 0.8, -bladeLength, 0, -bladeLength);
-        blade.cubicTo(
-            -bladeWidth * 0.5, -bladeLength * 0.8, -bladeWidth * 0.4, -bladeLength * 0.3, 0, 0);
+        blade.cubicTo(bladeWidth, -bladeLength * 0.3, bladeWidth * 0.8, -bladeLength, 0,
+                      -bladeLength);
+        blade.cubicTo(-bladeWidth * 0.5, -bladeLength * 0.8, -bladeWidth * 0.4, -bladeLength * 0.3,
+                      0, 0);
         p.setBrush(m_blades[i]);
         p.drawPath(blade);
         p.rotate(120);

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QBasicTimer>
 #include <QColor>
-#include <QWidget>
+
+#include "animated.h"
 
 namespace vantor::instruments {
 
 // A motor seen from the fan end: three blades on a round housing, turning while on.
-class Motor : public QWidget
+class Motor : public Animated
 {
     Q_OBJECT
     Q_PROPERTY(bool fanOn READ isFanOn WRITE setFanOn)
@@ -16,12 +16,11 @@ class Motor : public QWidget
     Q_PROPERTY(QColor bladeColor2 READ bladeColor2 WRITE setBladeColor2)
     Q_PROPERTY(QColor bladeColor3 READ bladeColor3 WRITE setBladeColor3)
     Q_PROPERTY(int angle READ angle)
-    Q_PROPERTY(bool animating READ isAnimating)
 
 public:
     explicit Motor(QWidget *parent = nullptr);
 
-    bool isFanOn() const { return m_fanOn; }
+    bool isFanOn() const { return isMoving(); }
     void setFanOn(bool on);
     QColor backgroundColor() const { return m_background; }
     void setBackgroundColor(const QColor &c);
@@ -33,26 +32,20 @@ public:
     void setBladeColor3(const QColor &c) { setBladeColor(2, c); }
     // Where the fan stands, in degrees; it turns only while the fan is on and seen.
     int angle() const { return m_angle; }
-    bool isAnimating() const { return m_timer.isActive(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void advanceAnimation() override;
 
 private:
     void setBladeColor(int index, const QColor &c);
-    void updateAnimation(bool shown);
 
-    bool m_fanOn = false;
     QColor m_background;
     QColor m_blades[3];
     int m_angle = 0;
-    QBasicTimer m_timer;
 };
 
 } // namespace vantor::instruments

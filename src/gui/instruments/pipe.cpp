@@ -1,7 +1,6 @@
 #include "pipe.h"
 
 #include <QPainter>
-#include <QTimerEvent>
 
 #include "flow_marks.h"
 #include "theme.h"
@@ -9,7 +8,7 @@
 namespace vantor::instruments {
 
 Pipe::Pipe(QWidget *parent)
-    : QWidget(parent)
+    : Animated(100, parent)
     , m_tubeColor(Theme::standard().color("clGreen"))
     , m_flowColor(Theme::standard().color("clRed"))
 {
@@ -25,11 +24,8 @@ void Pipe::setTubeColor(const QColor &c)
 
 void Pipe::setFlowOn(bool on)
 {
-    if (on == m_flowOn)
-        return;
-    m_flowOn = on;
-    updateAnimation(isVisible());
-    update();
+    if (setMoving(on))
+        update();
 }
 
 void Pipe::setFlowColor(const QColor &c)
@@ -61,12 +57,7 @@ void Pipe::setMarkSize(int px)
 
 void Pipe::setFlowIntervalMs(int ms)
 {
-    ms = qMax(ms, 10);
-    if (ms == m_intervalMs)
-        return;
-    m_intervalMs = ms;
-    if (m_timer.isActive())
-        m_timer.start(m_intervalMs, this);
+    setInterval(qMax(ms, 10));
 }
 
 void Pipe::setDirection(Direction d)
@@ -82,44 +73,22 @@ void Pipe::setMarksWhenOff(bool on)
     if (on == m_marksWhenOff)
         return;
     m_marksWhenOff = on;
-    if (!m_flowOn)
+    if (!isMoving())
         update();
 }
 
 QSize Pipe::sizeHint() const
 {
-    return { 8 * m_markSize, m_markSize + 10 };
+    return {8 * m_markSize, m_markSize + 10};
 }
 
 QSize Pipe::minimumSizeHint() const
 {
-    return { 2 * m_markSize, m_markSize + 4 };
+    return {2 * m_markSize, m_markSize + 4};
 }
 
-void Pipe::showEvent(QShowEvent *)
+void Pipe::advanceAnimation()
 {
-    updateAnimation(true);
-}
-
-void Pipe::hideEvent(QHideEvent *)
-{
-    updateAnimation(false);
-}
-
-void Pipe::updateAnimation(bool shown)
-{
-    if (m_flowOn && shown) {
-        if (!m_timer.isActive())
-            m_timer.start(m_intervalMs, this);
-    } else {
-        m_timer.stop();
-    }
-}
-
-void Pipe::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() != m_timer.timerId())
-        return QWidget::timerEvent(event);
     m_phase = FlowMarks(width(), markLength()).nextPhase(m_phase);
     update();
 }
@@ -143,7 +112,7 @@ void Pipe::paintEvent(QPaintEvent *)
     shade.setColorAt(1, m_tubeColor.darker(200));
     p.fillRect(tube, shade);
 
-    if (!m_flowOn && !m_marksWhenOff)
+    if (!isMoving() && !m_marksWhenOff)
         return;
     const int size = markLength();
     const FlowMarks marks(width(), size);
@@ -160,7 +129,7 @@ void Pipe::paintEvent(QPaintEvent *)
         }
         const qreal tip = forward ? x + half : x - half;
         const qreal back = forward ? x - half : x + half;
-        const QPointF triangle[3] = { { tip, cy }, { back, cy - half }, { back, cy + half } };
+        const QPointF triangle[3] = {{tip, cy}, {back, cy - half}, {back, cy + half}};
         p.drawPolygon(triangle, 3);
     }
 }

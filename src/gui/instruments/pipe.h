@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QBasicTimer>
 #include <QColor>
-#include <QWidget>
+
+#include "animated.h"
 
 namespace vantor::instruments {
 
 // A horizontal tube with flow marks that move along it while the flow is on.
-class Pipe : public QWidget
+class Pipe : public Animated
 {
     Q_OBJECT
     Q_PROPERTY(QColor tubeColor READ tubeColor WRITE setTubeColor)
@@ -18,7 +18,6 @@ class Pipe : public QWidget
     Q_PROPERTY(int flowIntervalMs READ flowIntervalMs WRITE setFlowIntervalMs)
     Q_PROPERTY(Direction direction READ direction WRITE setDirection)
     Q_PROPERTY(bool marksWhenOff READ marksWhenOff WRITE setMarksWhenOff)
-    Q_PROPERTY(bool animating READ isAnimating)
 
 public:
     enum class MarkShape { Circle, Triangle };
@@ -30,7 +29,7 @@ public:
 
     QColor tubeColor() const { return m_tubeColor; }
     void setTubeColor(const QColor &c);
-    bool isFlowOn() const { return m_flowOn; }
+    bool isFlowOn() const { return isMoving(); }
     void setFlowOn(bool on);
     QColor flowColor() const { return m_flowColor; }
     void setFlowColor(const QColor &c);
@@ -38,38 +37,29 @@ public:
     void setMarkShape(MarkShape s);
     int markSize() const { return m_markSize; }
     void setMarkSize(int px);
-    int flowIntervalMs() const { return m_intervalMs; }
+    int flowIntervalMs() const { return interval(); }
     void setFlowIntervalMs(int ms);
     Direction direction() const { return m_direction; }
     void setDirection(Direction d);
     bool marksWhenOff() const { return m_marksWhenOff; }
     void setMarksWhenOff(bool on);
-    // The marks move only while the flow is on and the pipe can be seen.
-    bool isAnimating() const { return m_timer.isActive(); }
-
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
+    void advanceAnimation() override;
 
 private:
-    void updateAnimation(bool shown);
     int markLength() const;
 
     QColor m_tubeColor;
-    bool m_flowOn = false;
     QColor m_flowColor;
     MarkShape m_markShape = MarkShape::Triangle;
     int m_markSize = 12;
-    int m_intervalMs = 100;
     Direction m_direction = Direction::LeftToRight;
     bool m_marksWhenOff = false;
     int m_phase = 0;
-    QBasicTimer m_timer;
 };
 
 } // namespace vantor::instruments

@@ -17,8 +17,9 @@ void paintArrow(QPainter &p, const QRect &r, bool up, const QColor &color)
     const qreal w = qMin(r.width(), r.height()) * 0.45;
     const QPointF c = QRectF(r).center();
     const qreal dir = up ? -1 : 1;
-    const QPointF arrow[3] = { { c.x(), c.y() + dir * w / 2 },
-        { c.x() - w / 2, c.y() - dir * w / 3 }, { c.x() + w / 2, c.y() - dir * w / 3 } };
+    const QPointF arrow[3] = {{c.x(), c.y() + dir * w / 2},
+                              {c.x() - w / 2, c.y() - dir * w / 3},
+                              {c.x() + w / 2, c.y() - dir * w / 3}};
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPolygon(arrow, 3);
@@ -42,13 +43,13 @@ void Rocker3Way::setBackgroundColor(const QColor &c)
 
 QSize Rocker3Way::sizeHint() const
 {
-    return { 97, 185 };
+    return {97, 185};
 }
 
 QSize Rocker3Way::minimumSizeHint() const
 {
     const int t = Theme::standard().touchMinimum();
-    return { t + 2 * margin, 2 * t + 2 * margin };
+    return {t + 2 * margin, 2 * t + 2 * margin};
 }
 
 QRect Rocker3Way::face() const
@@ -98,8 +99,8 @@ void Rocker3Way::paintEvent(QPaintEvent *)
     p.fillRect(bezel, theme.darkShadow());
     const QRect f = face();
     const int middle = f.top() + f.height() / 2;
-    const QRect halves[2] = { QRect(f.left(), f.top(), f.width(), middle - f.top()),
-        QRect(f.left(), middle, f.width(), f.bottom() - middle + 1) };
+    const QRect halves[2] = {QRect(f.left(), f.top(), f.width(), middle - f.top()),
+                             QRect(f.left(), middle, f.width(), f.bottom() - middle + 1)};
     for (int i = 0; i < 2; ++i) {
         const bool pressed = m_pressed == (i == 0 ? Half::Up : Half::Down);
         p.fillRect(halves[i], pressed ? theme.face().darker(130) : theme.face());

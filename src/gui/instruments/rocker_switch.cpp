@@ -1,6 +1,5 @@
 #include "rocker_switch.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "bevel.h"
@@ -30,7 +29,7 @@ void paintRockerHalf(QPainter &p, const QRect &r, bool pressed, bool upper, cons
 } // namespace
 
 RockerSwitch::RockerSwitch(QWidget *parent)
-    : QWidget(parent)
+    : TouchTarget(parent)
     , m_indicator(Theme::standard().color("clLime"))
     , m_background(Theme::standard().face())
 {
@@ -72,31 +71,13 @@ void RockerSwitch::setBorderMargin(int px)
 
 QSize RockerSwitch::sizeHint() const
 {
-    return { 73 + 2 * m_margin, 145 + 2 * m_margin };
+    return {73 + 2 * m_margin, 145 + 2 * m_margin};
 }
 
 QSize RockerSwitch::minimumSizeHint() const
 {
     const int t = Theme::standard().touchMinimum();
-    return { t + 2 * m_margin, 2 * t + 2 * m_margin };
-}
-
-void RockerSwitch::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void RockerSwitch::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
+    return {t + 2 * m_margin, 2 * t + 2 * m_margin};
 }
 
 void RockerSwitch::paintEvent(QPaintEvent *)
@@ -117,14 +98,14 @@ void RockerSwitch::paintEvent(QPaintEvent *)
 
     const int lampHeight = qMax(6, upper.height() / 7);
     const QRect lamp(upper.left() + upper.width() / 5, upper.top() + upper.height() / 3,
-        upper.width() * 3 / 5, lampHeight);
+                     upper.width() * 3 / 5, lampHeight);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(theme.darkShadow(), 1));
     p.setBrush(m_active ? m_indicator : theme.unlit(m_indicator));
     p.drawRoundedRect(QRectF(lamp).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
 
     p.setPen(Qt::NoPen);
-    if (m_pressed) {
+    if (isPressed()) {
         // A touch is acknowledged even before the owner answers.
         p.setBrush(QColor(0, 0, 0, 40));
         p.drawRect(face);

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+#include "touch_target.h"
 
 namespace vantor::instruments {
 
 // A two-position rocker with an indicator lamp in its upper half. A touch does not flip
 // it: it emits clicked(), and whoever owns the state sets `active`.
-class RockerSwitch : public QWidget
+class RockerSwitch : public TouchTarget
 {
     Q_OBJECT
     Q_PROPERTY(bool active READ isActive WRITE setActive)
@@ -31,20 +32,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool m_active = false;
     QColor m_indicator;
     QColor m_background;
     int m_margin = 4;
-    bool m_pressed = false;
 };
 
 } // namespace vantor::instruments

@@ -19,12 +19,20 @@ QPolygonF segmentShape(SegmentMask::Segment s, const QRectF &cell, qreal t)
     const qreal mid = (top + bottom) / 2;
     const qreal h = t / 2;
     auto across = [&](qreal y) {
-        return QPolygonF({ { l + gap, y }, { l + h + gap, y - h }, { r - h - gap, y - h },
-            { r - gap, y }, { r - h - gap, y + h }, { l + h + gap, y + h } });
+        return QPolygonF({{l + gap, y},
+                          {l + h + gap, y - h},
+                          {r - h - gap, y - h},
+                          {r - gap, y},
+                          {r - h - gap, y + h},
+                          {l + h + gap, y + h}});
     };
     auto down = [&](qreal x, qreal y0, qreal y1) {
-        return QPolygonF({ { x, y0 + gap }, { x + h, y0 + h + gap }, { x + h, y1 - h - gap },
-            { x, y1 - gap }, { x - h, y1 - h - gap }, { x - h, y0 + h + gap } });
+        return QPolygonF({{x, y0 + gap},
+                          {x + h, y0 + h + gap},
+                          {x + h, y1 - h - gap},
+                          {x, y1 - gap},
+                          {x - h, y1 - h - gap},
+                          {x - h, y0 + h + gap}});
     };
     switch (s) {
     case SegmentMask::A:
@@ -133,13 +141,13 @@ QSize SevenSegment::sizeHint() const
     // A cell is a little over five segments wide and twice as high as wide.
     const int cellWidth = 5 * m_segmentSize + 6;
     const int n = cellCount();
-    return { 2 * margin + n * cellWidth + (n - 1) * m_separation, 2 * margin + 2 * cellWidth };
+    return {2 * margin + n * cellWidth + (n - 1) * m_separation, 2 * margin + 2 * cellWidth};
 }
 
 QSize SevenSegment::minimumSizeHint() const
 {
     const int n = cellCount();
-    return { 2 * margin + n * 6 + (n - 1) * m_separation, 2 * margin + 12 };
+    return {2 * margin + n * 6 + (n - 1) * m_separation, 2 * margin + 12};
 }
 
 void SevenSegment::paintEvent(QPaintEvent *)
@@ -157,11 +165,12 @@ void SevenSegment::paintEvent(QPaintEvent *)
     const QColor off = theme.unlit(m_segmentColor);
     const std::vector<SegmentMask> cells = displayMasks(m_value, m_digits, m_showSign, m_powerOff);
 
-    static constexpr SegmentMask::Segment all[] = { SegmentMask::A, SegmentMask::B, SegmentMask::C,
-        SegmentMask::D, SegmentMask::E, SegmentMask::F, SegmentMask::G };
+    static constexpr SegmentMask::Segment all[]
+        = {SegmentMask::A, SegmentMask::B, SegmentMask::C, SegmentMask::D,
+           SegmentMask::E, SegmentMask::F, SegmentMask::G};
     for (int i = 0; i < n; ++i) {
-        const QRectF cell(
-            area.left() + i * (cellWidth + m_separation), area.top(), cellWidth, area.height());
+        const QRectF cell(area.left() + i * (cellWidth + m_separation), area.top(), cellWidth,
+                          area.height());
         const SegmentMask mask = cells[static_cast<std::size_t>(i)];
         for (SegmentMask::Segment s : all) {
             p.setBrush(mask.has(s) ? m_segmentColor : off);

@@ -1,6 +1,5 @@
 #include "switch_led.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "bevel.h"
@@ -9,7 +8,7 @@
 namespace vantor::instruments {
 
 SwitchLed::SwitchLed(QWidget *parent)
-    : QWidget(parent)
+    : TouchTarget(parent)
     , m_activeColor(Theme::standard().color("clLime"))
     , m_background(Theme::standard().face())
 {
@@ -64,31 +63,13 @@ QSize SwitchLed::sizeHint() const
     const int w = fm.horizontalAdvance(m_caption) + 2 * (m_border + m_captionMargin + 4);
     const int h
         = 2 * m_border + m_indicatorMargin + m_indicatorHeight + 2 * m_captionMargin + fm.height();
-    return { qMax(w, 3 * Theme::standard().touchMinimum()), h };
+    return {qMax(w, 3 * Theme::standard().touchMinimum()), h};
 }
 
 QSize SwitchLed::minimumSizeHint() const
 {
     const int t = Theme::standard().touchMinimum();
-    return { 2 * t, qMax(t, 2 * m_border + m_indicatorHeight / 2 + QFontMetrics(font()).height()) };
-}
-
-void SwitchLed::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    m_pressed = true;
-    update();
-}
-
-void SwitchLed::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_pressed)
-        return QWidget::mouseReleaseEvent(event);
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
+    return {2 * t, qMax(t, 2 * m_border + m_indicatorHeight / 2 + QFontMetrics(font()).height())};
 }
 
 void SwitchLed::paintEvent(QPaintEvent *)
@@ -96,17 +77,17 @@ void SwitchLed::paintEvent(QPaintEvent *)
     const Theme &theme = Theme::standard();
     QPainter p(this);
     p.fillRect(rect(), m_background);
-    const bool down = m_active || m_pressed;
+    const bool down = m_active || isPressed();
     const QRect inner
         = paintBevel(p, rect(), down ? BevelKind::Lowered : BevelKind::Raised, m_border, theme);
 
     const QRect strip(inner.left() + m_indicatorMargin, inner.top() + m_indicatorMargin,
-        inner.width() - 2 * m_indicatorMargin, m_indicatorHeight);
+                      inner.width() - 2 * m_indicatorMargin, m_indicatorHeight);
     p.fillRect(strip, m_active ? m_activeColor : theme.unlit(m_activeColor));
     paintBevel(p, strip.adjusted(-1, -1, 1, 1), BevelKind::Lowered, 1, theme);
 
     const QRect text(inner.left() + m_captionMargin, strip.bottom() + 1,
-        inner.width() - 2 * m_captionMargin, inner.bottom() - strip.bottom());
+                     inner.width() - 2 * m_captionMargin, inner.bottom() - strip.bottom());
     const int flags = Qt::AlignCenter | Qt::TextWordWrap;
     if (isEnabled()) {
         p.setPen(theme.text());

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
+
+#include "touch_target.h"
 
 namespace vantor::instruments {
 
 // A mode switch: a push plate with an indicator strip above its caption. A touch emits
 // clicked(); the owner of the state sets `active`.
-class SwitchLed : public QWidget
+class SwitchLed : public TouchTarget
 {
     Q_OBJECT
     Q_PROPERTY(bool active READ isActive WRITE setActive)
@@ -42,13 +43,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setMetric(int &field, int px);
@@ -61,7 +57,6 @@ private:
     int m_indicatorMargin = 10;
     int m_captionMargin = 5;
     int m_border = 3;
-    bool m_pressed = false;
 };
 
 } // namespace vantor::instruments

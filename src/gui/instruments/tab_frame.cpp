@@ -58,7 +58,7 @@ QRect TabFrame::tabRect(int index) const
     for (int i = 0; i < index; ++i)
         x += fm.horizontalAdvance(m_captions.at(i)) + 2 * tabPadding;
     const int w = fm.horizontalAdvance(m_captions.at(index)) + 2 * tabPadding;
-    return { x, lift, w, m_tabHeight };
+    return {x, lift, w, m_tabHeight};
 }
 
 int TabFrame::tabAt(const QPoint &pos) const
@@ -80,7 +80,7 @@ QRect TabFrame::pageRect() const
 
 QSize TabFrame::sizeHint() const
 {
-    return minimumSizeHint().expandedTo({ 400, 300 });
+    return minimumSizeHint().expandedTo({400, 300});
 }
 
 QSize TabFrame::minimumSizeHint() const
@@ -88,8 +88,8 @@ QSize TabFrame::minimumSizeHint() const
     // Wide enough for every header, and never narrower than one header a finger can hit.
     const QRect last = tabRect(static_cast<int>(m_captions.size()) - 1);
     const int headers = last.isValid() ? last.right() + 2 * lift + 1 : 0;
-    return { qMax(headers, 2 * Theme::standard().touchMinimum()),
-        lift + m_tabHeight + 2 * frameWidth + 20 };
+    return {qMax(headers, 2 * Theme::standard().touchMinimum()),
+            lift + m_tabHeight + 2 * frameWidth + 20};
 }
 
 void TabFrame::mousePressEvent(QMouseEvent *event)

@@ -22,6 +22,9 @@ public:
     QColor text() const { return color("clBlack"); }
     QColor disabledText() const { return color("clGray"); }
     QColor displayBackground() const { return color("clBlack"); }
+    // The selected row of a list.
+    QColor highlight() const { return color("clNavy"); }
+    QColor highlightedText() const { return color("clWhite"); }
 
     // How a lamp, a segment or a bar section of colour `lit` looks while it is dark.
     QColor unlit(const QColor &lit) const;
