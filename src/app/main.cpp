@@ -28,16 +28,18 @@ Options parseOptions(const QApplication &app)
     parser.setApplicationDescription(
         QStringLiteral("Operator station of the dry-mix batching plant."));
     parser.addHelpOption();
-    const QCommandLineOption speed(QStringLiteral("speed"),
+    const QCommandLineOption speed(
+        QStringLiteral("speed"),
         QStringLiteral("Run the station clock N times faster than real time."), QStringLiteral("N"),
         QStringLiteral("1"));
     const QCommandLineOption dir(QStringLiteral("dir"),
-        QStringLiteral("Directory holding Vantor.ini and Recepts.edb."), QStringLiteral("DIR"),
-        QDir::currentPath());
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                 QStringLiteral("Directory holding Vantor.ini and Recepts.edb."),
+                                 QStringLiteral("DIR"), QDir::currentPath());
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
         QStringLiteral("Save the window as a PNG once it shows, then exit."),
         QStringLiteral("FILE"));
-    parser.addOptions({ speed, dir, screenshot });
+    parser.addOptions({speed, dir, screenshot});
     parser.process(app);
 
     Options o;
@@ -69,24 +71,24 @@ int main(int argc, char *argv[])
     vantor::Station station(options.workDir.toStdString());
     vantor::gui::MainWindow window(station);
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
-        Qt::QueuedConnection);
+                     Qt::QueuedConnection);
     station.start();
     window.refresh();
     window.show();
 
     vantor::gui::ClockDriver clock(station, options.speed);
-    QObject::connect(
-        &clock, &vantor::gui::ClockDriver::advanced, &window, &vantor::gui::MainWindow::refresh);
+    QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
+                     &vantor::gui::MainWindow::refresh);
 
     if (!options.screenshot.isEmpty()) {
         // A couple of ticks in, so that the picture shows the running station. The
         // settings are left as they were: a picture is not a shutdown.
         int ticks = 0;
         QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
-            [&window, &ticks, file = options.screenshot] {
-                if (++ticks == 2)
-                    QApplication::exit(window.grab().save(file) ? 0 : 1);
-            });
+                         [&window, &ticks, file = options.screenshot] {
+                             if (++ticks == 2)
+                                 QApplication::exit(window.grab().save(file) ? 0 : 1);
+                         });
     }
     clock.start();
     return app.exec();

@@ -83,17 +83,17 @@ TEST_F(MainWindowTest, RegionsAndControlsStandAtTheirLayoutPlaces)
     const QPoint group(2, 482);
     const QPoint modes = group + QPoint(146, 22);
     const Case cases[] = {
-        { "Panel19", { 0, 0, 1016, 33 } },
-        { "PageControl1", { 0, 33, 1016, 447 } },
-        { "Panel1", { 0, 480, 1016, 250 } },
-        { "Panel20", { 0, 730, 1016, 30 } },
-        { "iLabel15", { group + QPoint(16, 24), QSize(129, 29) } },
-        { "iSR1", { group + QPoint(32, 64), QSize(97, 177) } },
-        { "Panel5", { group + QPoint(146, 22), QSize(855, 91) } },
-        { "iSL1", { modes + QPoint(10, 8), QSize(161, 73) } },
-        { "iSL5", { modes + QPoint(680, 8), QSize(161, 73) } },
-        { "StartB", { group + QPoint(320, 128), QSize(329, 105) } },
-        { "OFFButton", { group + QPoint(840, 136), QSize(137, 89) } },
+        {"Panel19", {0, 0, 1016, 33}},
+        {"PageControl1", {0, 33, 1016, 447}},
+        {"Panel1", {0, 480, 1016, 250}},
+        {"Panel20", {0, 730, 1016, 30}},
+        {"iLabel15", {group + QPoint(16, 24), QSize(129, 29)}},
+        {"iSR1", {group + QPoint(32, 64), QSize(97, 177)}},
+        {"Panel5", {group + QPoint(146, 22), QSize(855, 91)}},
+        {"iSL1", {modes + QPoint(10, 8), QSize(161, 73)}},
+        {"iSL5", {modes + QPoint(680, 8), QSize(161, 73)}},
+        {"StartB", {group + QPoint(320, 128), QSize(329, 105)}},
+        {"OFFButton", {group + QPoint(840, 136), QSize(137, 89)}},
     };
     for (const Case &c : cases) {
         QWidget *w = widget(c.name);
@@ -108,9 +108,9 @@ TEST_F(MainWindowTest, ShowsTheDesignStateOfTheControlModel)
     EXPECT_EQ(widget("Panel20")->property("color"), rgb("clNavy"));
     EXPECT_EQ(widget("Panel20")->property("caption"), QString());
     EXPECT_EQ(widget("PageControl1")->property("captions"),
-        QStringList({ QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
-            QStringLiteral("  КАЛИБРОВКА  "), QStringLiteral("  РЕЖИМ ПЕЧИ  "),
-            QStringLiteral("  КОНТРОЛЬ  ") }));
+              QStringList({QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),
+                           QStringLiteral("  КАЛИБРОВКА  "), QStringLiteral("  РЕЖИМ ПЕЧИ  "),
+                           QStringLiteral("  КОНТРОЛЬ  ")}));
     EXPECT_FALSE(widget("TabSheet1")->isHidden());
     EXPECT_TRUE(widget("TabSheet2")->isHidden());
     EXPECT_EQ(widget("Panel2")->property("color"), rgb("clTeal"));
@@ -124,8 +124,8 @@ TEST_F(MainWindowTest, ShowsTheDesignStateOfTheControlModel)
     EXPECT_TRUE(widget("iSL3")->isEnabled());
     EXPECT_FALSE(widget("iSR1")->property("active").toBool());
     EXPECT_EQ(widget("StartB")->property("color"), rgb("clGreen"));
-    EXPECT_EQ(widget("StartB")->property("lines"), QStringList { QStringLiteral("СТАРТ") });
-    EXPECT_EQ(widget("OFFButton")->property("lines"), QStringList { QStringLiteral("ВЫКЛЮЧИТЬ") });
+    EXPECT_EQ(widget("StartB")->property("lines"), QStringList{QStringLiteral("СТАРТ")});
+    EXPECT_EQ(widget("OFFButton")->property("lines"), QStringList{QStringLiteral("ВЫКЛЮЧИТЬ")});
 }
 
 TEST_F(MainWindowTest, ATouchGoesThroughTheStationAndTheWidgetsFollow)
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ATouchGoesThroughTheStationAndTheWidgetsFollow)
     EXPECT_TRUE(station->form().iSL2.active());
     EXPECT_TRUE(widget("iSL2")->property("active").toBool());
     EXPECT_EQ(widget("PageControl1")->property("currentIndex").toInt(),
-        station->form().PageControl1.page);
+              station->form().PageControl1.page);
 
     click("iSR1");
     EXPECT_EQ(widget("iSR1")->property("active").toBool(), station->form().iSR1.active());
@@ -156,13 +156,13 @@ TEST_F(MainWindowTest, ModelChangesShowAfterARefresh)
     auto *pages = dynamic_cast<PageControl *>(station->control("PageControl1"));
     ASSERT_TRUE(start && pages);
     start->color = Color::clRed;
-    start->lines = { "ПРОДОЛЖИТЬ", "ЗАМЕС" };
+    start->lines = {"ПРОДОЛЖИТЬ", "ЗАМЕС"};
     station->control("iSL4")->enabled = false;
     pages->page = 4;
     window->refresh();
     EXPECT_EQ(widget("StartB")->property("color"), rgb("clRed"));
     EXPECT_EQ(widget("StartB")->property("lines"),
-        QStringList({ QStringLiteral("ПРОДОЛЖИТЬ"), QStringLiteral("ЗАМЕС") }));
+              QStringList({QStringLiteral("ПРОДОЛЖИТЬ"), QStringLiteral("ЗАМЕС")}));
     EXPECT_FALSE(widget("iSL4")->isEnabled());
     EXPECT_FALSE(widget("TabSheet5")->isHidden());
 

@@ -44,33 +44,33 @@ template <class W> W *named(QWidget *parent, const char *name)
 // A small model tree with one control of each kind, and widgets of the same names.
 struct Fixture
 {
-    Control root { "Root" };
-    Panel panel { "Panel", &root, Color::clTeal, "ВЕСЫ" };
-    Led led { "Led", &panel, Color::clRed };
-    Pipe pipe { "Pipe", &panel, Color::clGreen };
-    SevenSegment display { "Display", &panel, 3 };
-    Switch mode { "Mode", &panel, false, "КАЛИБРОВКА", true };
-    Switch rocker { "Rocker", &panel };
-    ColorButton button { "Button", &panel, Color::clNavy, { "ВЫКЛЮЧИТЬ" } };
-    Label plain { "Plain", &panel, "Открыть" };
-    Rocker3Way upDown { "UpDown", &panel };
-    PageControl pages { "Pages", &root };
-    TabSheet sheet1 { "Sheet1", &pages, 0, "  ПЕРВАЯ  " };
-    TabSheet sheet2 { "Sheet2", &pages, 1, "  ВТОРАЯ  " };
-    Label unshown { "NoWidget", &root, "nothing shows this" };
+    Control root{"Root"};
+    Panel panel{"Panel", &root, Color::clTeal, "ВЕСЫ"};
+    Led led{"Led", &panel, Color::clRed};
+    Pipe pipe{"Pipe", &panel, Color::clGreen};
+    SevenSegment display{"Display", &panel, 3};
+    Switch mode{"Mode", &panel, false, "КАЛИБРОВКА", true};
+    Switch rocker{"Rocker", &panel};
+    ColorButton button{"Button", &panel, Color::clNavy, {"ВЫКЛЮЧИТЬ"}};
+    Label plain{"Plain", &panel, "Открыть"};
+    Rocker3Way upDown{"UpDown", &panel};
+    PageControl pages{"Pages", &root};
+    TabSheet sheet1{"Sheet1", &pages, 0, "  ПЕРВАЯ  "};
+    TabSheet sheet2{"Sheet2", &pages, 1, "  ВТОРАЯ  "};
+    Label unshown{"NoWidget", &root, "nothing shows this"};
 
     QWidget top;
     std::vector<std::string> touches;
-    Projection projection { [this](const std::string &name) {
-                               touches.push_back(name);
-                               if (Control *c = find(name))
-                                   c->touch();
-                               projection.sync();
-                           },
-        [this](const Control &c, const std::function<void()> &handler) {
-            touches.push_back(c.name());
-            handler();
-        } };
+    Projection projection{[this](const std::string &name) {
+                              touches.push_back(name);
+                              if (Control *c = find(name))
+                                  c->touch();
+                              projection.sync();
+                          },
+                          [this](const Control &c, const std::function<void()> &handler) {
+                              touches.push_back(c.name());
+                              handler();
+                          }};
 
     Fixture()
     {
@@ -88,7 +88,7 @@ struct Fixture
         named<QWidget>(tabs, "Sheet1");
         named<QWidget>(tabs, "Sheet2");
         for (QWidget *w : top.findChildren<QWidget *>())
-            w->resize(w->sizeHint().expandedTo({ 60, 40 }));
+            w->resize(w->sizeHint().expandedTo({60, 40}));
     }
 
     Control *find(const std::string &name)
@@ -127,32 +127,31 @@ TEST(Projection, WidgetsFollowTheModelAfterEverySync)
         QVariant expected;
     };
     const Step steps[] = {
-        { "design state", [](Fixture &) {}, "Led", "activeColor", rgb("clRed") },
-        { "design state", [](Fixture &) {}, "Mode", "caption", QStringLiteral("КАЛИБРОВКА") },
-        { "design state", [](Fixture &) {}, "Pages", "captions",
-            QStringList { QStringLiteral("  ПЕРВАЯ  "), QStringLiteral("  ВТОРАЯ  ") } },
-        { "lamp on", [](Fixture &f) { f.led.active = true; }, "Led", "active", true },
-        { "tube red", [](Fixture &f) { f.pipe.tubeColor = Color::clRed; }, "Pipe", "tubeColor",
-            rgb("clRed") },
-        { "flow on", [](Fixture &f) { f.pipe.flowOn = true; }, "Pipe", "flowOn", true },
-        { "value", [](Fixture &f) { f.display.value = 123; }, "Display", "value", 123 },
-        { "digits", [](Fixture &) {}, "Display", "digits", 3 },
-        { "powered off", [](Fixture &f) { f.display.powerOff = true; }, "Display", "powerOff",
-            true },
-        { "switch on", [](Fixture &f) { f.mode.setActive(true); }, "Mode", "active", true },
-        { "button colour", [](Fixture &f) { f.button.color = Color::clRed; }, "Button", "color",
-            rgb("clRed") },
-        { "button lines",
-            [](Fixture &f) {
-                f.button.lines = { "ДОСТУП", "ОТКРЫТ" };
-            },
-            "Button", "lines", QStringList { QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ") } },
-        { "panel caption", [](Fixture &f) { f.panel.caption = "СМЕСИТЕЛЬ"; }, "Panel", "caption",
-            QStringLiteral("СМЕСИТЕЛЬ") },
-        { "stock button caption", [](Fixture &f) { f.plain.caption = "Закрыть"; }, "Plain", "text",
-            QStringLiteral("Закрыть") },
-        { "page", [](Fixture &f) { f.pages.page = 1; }, "Pages", "currentIndex", 1 },
-        { "disabled", [](Fixture &f) { f.button.enabled = false; }, "Button", "enabled", false },
+        {"design state", [](Fixture &) {}, "Led", "activeColor", rgb("clRed")},
+        {"design state", [](Fixture &) {}, "Mode", "caption", QStringLiteral("КАЛИБРОВКА")},
+        {"design state", [](Fixture &) {}, "Pages", "captions",
+         QStringList{QStringLiteral("  ПЕРВАЯ  "), QStringLiteral("  ВТОРАЯ  ")}},
+        {"lamp on", [](Fixture &f) { f.led.active = true; }, "Led", "active", true},
+        {"tube red", [](Fixture &f) { f.pipe.tubeColor = Color::clRed; }, "Pipe", "tubeColor",
+         rgb("clRed")},
+        {"flow on", [](Fixture &f) { f.pipe.flowOn = true; }, "Pipe", "flowOn", true},
+        {"value", [](Fixture &f) { f.display.value = 123; }, "Display", "value", 123},
+        {"digits", [](Fixture &) {}, "Display", "digits", 3},
+        {"powered off", [](Fixture &f) { f.display.powerOff = true; }, "Display", "powerOff", true},
+        {"switch on", [](Fixture &f) { f.mode.setActive(true); }, "Mode", "active", true},
+        {"button colour", [](Fixture &f) { f.button.color = Color::clRed; }, "Button", "color",
+         rgb("clRed")},
+        {"button lines",
+         [](Fixture &f) {
+             f.button.lines = {"ДОСТУП", "ОТКРЫТ"};
+         },
+         "Button", "lines", QStringList{QStringLiteral("ДОСТУП"), QStringLiteral("ОТКРЫТ")}},
+        {"panel caption", [](Fixture &f) { f.panel.caption = "СМЕСИТЕЛЬ"; }, "Panel", "caption",
+         QStringLiteral("СМЕСИТЕЛЬ")},
+        {"stock button caption", [](Fixture &f) { f.plain.caption = "Закрыть"; }, "Plain", "text",
+         QStringLiteral("Закрыть")},
+        {"page", [](Fixture &f) { f.pages.page = 1; }, "Pages", "currentIndex", 1},
+        {"disabled", [](Fixture &f) { f.button.enabled = false; }, "Button", "enabled", false},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
@@ -210,16 +209,17 @@ TEST(Projection, TouchesReachTheStationByControlName)
     f.upDown.onUpClick = [&steps] { ++steps; };
     f.upDown.onDownClick = [&steps] { --steps; };
     auto *upDown = f.top.findChild<QWidget *>(QStringLiteral("UpDown"));
-    QTest::mouseClick(
-        upDown, Qt::LeftButton, {}, QPoint(upDown->width() / 2, upDown->height() / 4));
-    QTest::mouseClick(
-        upDown, Qt::LeftButton, {}, QPoint(upDown->width() / 2, upDown->height() / 4));
-    QTest::mouseClick(
-        upDown, Qt::LeftButton, {}, QPoint(upDown->width() / 2, upDown->height() * 3 / 4));
+    QTest::mouseClick(upDown, Qt::LeftButton, {},
+                      QPoint(upDown->width() / 2, upDown->height() / 4));
+    QTest::mouseClick(upDown, Qt::LeftButton, {},
+                      QPoint(upDown->width() / 2, upDown->height() / 4));
+    QTest::mouseClick(upDown, Qt::LeftButton, {},
+                      QPoint(upDown->width() / 2, upDown->height() * 3 / 4));
     EXPECT_EQ(steps, 1);
 
-    EXPECT_EQ(f.touches,
-        (std::vector<std::string> { "Button", "Rocker", "Sheet2", "UpDown", "UpDown", "UpDown" }));
+    EXPECT_EQ(
+        f.touches,
+        (std::vector<std::string>{"Button", "Rocker", "Sheet2", "UpDown", "UpDown", "UpDown"}));
 }
 
 TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
@@ -227,8 +227,8 @@ TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
     Window keyboard("Keyboard", 0, 780);
     QWidget top;
     auto *frame = named<QWidget>(&top, "Keyboard");
-    Projection projection(
-        [](const std::string &) {}, [](const Control &, const std::function<void()> &) {});
+    Projection projection([](const std::string &) {},
+                          [](const Control &, const std::function<void()> &) {});
     projection.bind(keyboard, frame);
 
     projection.sync();
@@ -249,8 +249,8 @@ TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
     Pipe pipe("Pipe", &root, Color::clGreen);
     ui::BevelPanel panel;
     ui::SwitchLed modeSwitch;
-    Projection projection(
-        [](const std::string &) {}, [](const Control &, const std::function<void()> &) {});
+    Projection projection([](const std::string &) {},
+                          [](const Control &, const std::function<void()> &) {});
     EXPECT_THROW(projection.bind(led, &panel), std::logic_error);
     EXPECT_THROW(projection.bind(pipe, &modeSwitch), std::logic_error);
 }

@@ -27,7 +27,7 @@ template <class W> W *place(QWidget *parent, const char *name, const QRect &geom
 }
 
 BevelPanel *panel(QWidget *parent, const char *name, const QRect &geometry, BevelPanel::Bevel outer,
-    int bevelWidth)
+                  int bevelWidth)
 {
     auto *p = place<BevelPanel>(parent, name, geometry);
     p->setOuterBevel(outer);
@@ -38,24 +38,24 @@ BevelPanel *panel(QWidget *parent, const char *name, const QRect &geometry, Beve
 // Title bar and status line: white bold text on a coloured band.
 void buildBands(QWidget *form, const Theme &theme)
 {
-    auto *title = panel(form, "Panel19", { 0, 0, 1016, 33 }, BevelPanel::Bevel::Raised, 3);
+    auto *title = panel(form, "Panel19", {0, 0, 1016, 33}, BevelPanel::Bevel::Raised, 3);
     title->setFont(theme.font(24, true));
     title->setCaptionColor(theme.color("clWhite"));
 
-    auto *status = panel(form, "Panel20", { 0, 730, 1016, 30 }, BevelPanel::Bevel::Raised, 2);
+    auto *status = panel(form, "Panel20", {0, 730, 1016, 30}, BevelPanel::Bevel::Raised, 2);
     status->setFont(theme.font(21, true));
     status->setCaptionColor(theme.color("clWhite"));
 }
 
 void buildWorkArea(QWidget *form, const Theme &theme)
 {
-    auto *pages = place<TabFrame>(form, "PageControl1", { 0, 33, 1016, 447 });
+    auto *pages = place<TabFrame>(form, "PageControl1", {0, 33, 1016, 447});
     pages->setFont(theme.font(13, true));
     pages->setTabHeight(22);
 
-    const char *sheets[] = { "TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5" };
+    const char *sheets[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"};
     // The mimic lies flat on teal; the service pages are raised silver panels.
-    const char *content[] = { "Panel2", "Panel6", "Panel7", "Panel8", "Panel9" };
+    const char *content[] = {"Panel2", "Panel6", "Panel7", "Panel8", "Panel9"};
     for (int i = 0; i < 5; ++i) {
         auto *sheet = place<QWidget>(pages, sheets[i], pages->pageRect());
         const QRect fill(QPoint(0, 0), sheet->size());
@@ -68,25 +68,25 @@ void buildWorkArea(QWidget *form, const Theme &theme)
 
 void buildControlPanel(QWidget *form, const Theme &theme)
 {
-    auto *panel1 = panel(form, "Panel1", { 0, 480, 1016, 250 }, BevelPanel::Bevel::Raised, 1);
+    auto *panel1 = panel(form, "Panel1", {0, 480, 1016, 250}, BevelPanel::Bevel::Raised, 1);
     panel1->setInnerBevel(BevelPanel::Bevel::Raised);
 
     auto *group = place<FramedGroupBox>(panel1, "dxfGroupBox1", panel1->clientRect());
     group->setFont(theme.font(16, true));
     group->setTitleShadow(true);
 
-    auto *prepare = panel(group, "iLabel15", { 16, 24, 129, 29 }, BevelPanel::Bevel::Raised, 1);
+    auto *prepare = panel(group, "iLabel15", {16, 24, 129, 29}, BevelPanel::Bevel::Raised, 1);
     prepare->setFont(theme.font(16, true));
 
-    auto *rocker = place<RockerSwitch>(group, "iSR1", { 32, 64, 97, 177 });
+    auto *rocker = place<RockerSwitch>(group, "iSR1", {32, 64, 97, 177});
     rocker->setIndicatorColor(theme.color("clRed"));
     rocker->setBackgroundColor(theme.color("clSilver"));
 
-    auto *modes = panel(group, "Panel5", { 146, 22, 855, 91 }, BevelPanel::Bevel::Raised, 3);
-    const char *switches[] = { "iSL1", "iSL2", "iSL3", "iSL4", "iSL5" };
-    const int switchLeft[] = { 10, 176, 344, 512, 680 };
+    auto *modes = panel(group, "Panel5", {146, 22, 855, 91}, BevelPanel::Bevel::Raised, 3);
+    const char *switches[] = {"iSL1", "iSL2", "iSL3", "iSL4", "iSL5"};
+    const int switchLeft[] = {10, 176, 344, 512, 680};
     for (int i = 0; i < 5; ++i) {
-        auto *s = place<SwitchLed>(modes, switches[i], { switchLeft[i], 8, 161, 73 });
+        auto *s = place<SwitchLed>(modes, switches[i], {switchLeft[i], 8, 161, 73});
         s->setFont(theme.font(13, true));
         s->setActiveColor(theme.color("clYellow"));
         s->setBackgroundColor(theme.color("clMoneyGreen"));
@@ -96,9 +96,9 @@ void buildControlPanel(QWidget *form, const Theme &theme)
         s->setBorderSize(3);
     }
 
-    auto *start = place<ColorButton>(group, "StartB", { 320, 128, 329, 105 });
+    auto *start = place<ColorButton>(group, "StartB", {320, 128, 329, 105});
     start->setFont(theme.font(32, true));
-    auto *off = place<ColorButton>(group, "OFFButton", { 840, 136, 137, 89 });
+    auto *off = place<ColorButton>(group, "OFFButton", {840, 136, 137, 89});
     off->setFont(theme.font(16, true));
 }
 

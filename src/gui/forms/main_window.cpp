@@ -11,7 +11,8 @@ namespace vantor::gui {
 MainWindow::MainWindow(Station &station, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_station(station)
-    , m_projection([this](const std::string &name) { touch(name); },
+    , m_projection(
+          [this](const std::string &name) { touch(name); },
           [this](const Control &c, const std::function<void()> &handler) { click(c, handler); })
 {
     setWindowTitle(QStringLiteral("Vantor"));

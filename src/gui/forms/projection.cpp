@@ -33,60 +33,60 @@ std::vector<ShownProperty> fieldsOf(const Control &c)
     if (dynamic_cast<const TabSheet *>(&c))
         return {};
     if (auto *w = dynamic_cast<const Window *>(&c))
-        return { { "pos", [w] { return QVariant(QPoint(w->left, w->top)); } } };
+        return {{"pos", [w] { return QVariant(QPoint(w->left, w->top)); }}};
     if (auto *pages = dynamic_cast<const PageControl *>(&c)) {
-        return { { "currentIndex", [pages] { return QVariant(pages->page); } },
-            { "captions", [pages] {
-                 QStringList captions;
-                 for (const Control *child : pages->children()) {
-                     if (auto *sheet = dynamic_cast<const TabSheet *>(child))
-                         captions.append(text(sheet->caption));
-                 }
-                 return QVariant(captions);
-             } } };
+        return {{"currentIndex", [pages] { return QVariant(pages->page); }},
+                {"captions", [pages] {
+                     QStringList captions;
+                     for (const Control *child : pages->children()) {
+                         if (auto *sheet = dynamic_cast<const TabSheet *>(child))
+                             captions.append(text(sheet->caption));
+                     }
+                     return QVariant(captions);
+                 }}};
     }
     if (auto *led = dynamic_cast<const Led *>(&c)) {
-        return { { "active", [led] { return QVariant(led->active); } },
-            { "activeColor", [led] { return QVariant(toQColor(led->activeColor)); } } };
+        return {{"active", [led] { return QVariant(led->active); }},
+                {"activeColor", [led] { return QVariant(toQColor(led->activeColor)); }}};
     }
     if (auto *pipe = dynamic_cast<const Pipe *>(&c)) {
-        return { { "tubeColor", [pipe] { return QVariant(toQColor(pipe->tubeColor)); } },
-            { "flowOn", [pipe] { return QVariant(pipe->flowOn); } } };
+        return {{"tubeColor", [pipe] { return QVariant(toQColor(pipe->tubeColor)); }},
+                {"flowOn", [pipe] { return QVariant(pipe->flowOn); }}};
     }
     if (auto *m = dynamic_cast<const Motor *>(&c)) {
-        return { { "fanOn", [m] { return QVariant(m->fanOn); } },
-            { "backgroundColor", [m] { return QVariant(toQColor(m->backGroundColor)); } },
-            { "bladeColor1", [m] { return QVariant(toQColor(m->bladeColors[0])); } },
-            { "bladeColor2", [m] { return QVariant(toQColor(m->bladeColors[1])); } },
-            { "bladeColor3", [m] { return QVariant(toQColor(m->bladeColors[2])); } } };
+        return {{"fanOn", [m] { return QVariant(m->fanOn); }},
+                {"backgroundColor", [m] { return QVariant(toQColor(m->backGroundColor)); }},
+                {"bladeColor1", [m] { return QVariant(toQColor(m->bladeColors[0])); }},
+                {"bladeColor2", [m] { return QVariant(toQColor(m->bladeColors[1])); }},
+                {"bladeColor3", [m] { return QVariant(toQColor(m->bladeColors[2])); }}};
     }
     if (auto *s = dynamic_cast<const SevenSegment *>(&c)) {
-        return { { "value", [s] { return QVariant(s->value); } },
-            { "powerOff", [s] { return QVariant(s->powerOff); } },
-            { "digits", [s] { return QVariant(s->digits); } },
-            { "showSign", [s] { return QVariant(s->showSign); } } };
+        return {{"value", [s] { return QVariant(s->value); }},
+                {"powerOff", [s] { return QVariant(s->powerOff); }},
+                {"digits", [s] { return QVariant(s->digits); }},
+                {"showSign", [s] { return QVariant(s->showSign); }}};
     }
     if (auto *bar = dynamic_cast<const LedBar *>(&c))
-        return { { "position", [bar] { return QVariant(bar->position); } } };
+        return {{"position", [bar] { return QVariant(bar->position); }}};
     if (auto *sw = dynamic_cast<const Switch *>(&c)) {
-        return { { "active", [sw] { return QVariant(sw->active()); } },
-            { "caption", [sw] { return QVariant(text(sw->caption)); }, nullptr, true } };
+        return {{"active", [sw] { return QVariant(sw->active()); }},
+                {"caption", [sw] { return QVariant(text(sw->caption)); }, nullptr, true}};
     }
     if (auto *b = dynamic_cast<const ColorButton *>(&c)) {
-        return { { "color", [b] { return QVariant(toQColor(b->color)); } },
-            { "lines", [b] {
-                 QStringList lines;
-                 for (const std::string &line : b->lines)
-                     lines.append(text(line));
-                 return QVariant(lines);
-             } } };
+        return {{"color", [b] { return QVariant(toQColor(b->color)); }},
+                {"lines", [b] {
+                     QStringList lines;
+                     for (const std::string &line : b->lines)
+                         lines.append(text(line));
+                     return QVariant(lines);
+                 }}};
     }
     if (auto *panel = dynamic_cast<const Panel *>(&c)) {
-        return { { "color", [panel] { return QVariant(toQColor(panel->color)); } },
-            { "caption", [panel] { return QVariant(text(panel->caption)); } } };
+        return {{"color", [panel] { return QVariant(toQColor(panel->color)); }},
+                {"caption", [panel] { return QVariant(text(panel->caption)); }}};
     }
     if (auto *label = dynamic_cast<const Label *>(&c))
-        return { { "caption", [label] { return QVariant(text(label->caption)); }, "text" } };
+        return {{"caption", [label] { return QVariant(text(label->caption)); }, "text"}};
     // Plain containers, and kinds whose state is all in their touches, show only
     // whether they are visible and enabled.
     return {};
@@ -126,7 +126,7 @@ public:
         auto *relay = new TouchRelay(std::move(touch), widget);
         const char *slot = method.parameterCount() == 0 ? "relay()" : "relayIndex(int)";
         QObject::connect(widget, method, relay,
-            relay->metaObject()->method(relay->metaObject()->indexOfSlot(slot)));
+                         relay->metaObject()->method(relay->metaObject()->indexOfSlot(slot)));
         return true;
     }
 
@@ -146,17 +146,17 @@ Projection::Projection(Touch touch, Click click)
 
 void Projection::bind(const Control &control, QWidget *widget)
 {
-    Binding binding { &control, widget, {} };
+    Binding binding{&control, widget, {}};
     for (ShownProperty &wanted : fieldsOf(control)) {
         const QMetaProperty property = findProperty(widget, wanted);
         if (!property.isValid() || !property.isWritable()) {
             if (wanted.optional)
                 continue;
             throw std::logic_error("widget " + widget->objectName().toStdString() + " of class "
-                + widget->metaObject()->className() + " cannot show property " + wanted.property
-                + " of control " + control.name());
+                                   + widget->metaObject()->className() + " cannot show property "
+                                   + wanted.property + " of control " + control.name());
         }
-        binding.fields.push_back({ property, std::move(wanted.read) });
+        binding.fields.push_back({property, std::move(wanted.read)});
     }
     m_bindings.push_back(std::move(binding));
     connectTouches(control, widget);
@@ -176,10 +176,10 @@ void Projection::connectTouches(const Control &control, QWidget *widget)
         return;
     }
     if (auto *rocker = dynamic_cast<const Rocker3Way *>(&control)) {
-        TouchRelay::connect(
-            widget, "upClicked()", [this, rocker](int) { m_click(*rocker, rocker->onUpClick); });
+        TouchRelay::connect(widget, "upClicked()",
+                            [this, rocker](int) { m_click(*rocker, rocker->onUpClick); });
         TouchRelay::connect(widget, "downClicked()",
-            [this, rocker](int) { m_click(*rocker, rocker->onDownClick); });
+                            [this, rocker](int) { m_click(*rocker, rocker->onDownClick); });
         return;
     }
     TouchRelay::connect(widget, "clicked()", [this, name = control.name()](int) { m_touch(name); });
