@@ -9,31 +9,17 @@
 #include "instruments/switch_led.h"
 #include "instruments/tab_frame.h"
 #include "instruments/theme.h"
+#include "layout_kit.h"
+#include "pages_layout.h"
 
 namespace vantor::gui {
 
 using namespace instruments;
+using namespace layout;
 
 namespace {
 
 constexpr QSize formSize(1016, 760);
-
-template <class W> W *place(QWidget *parent, const char *name, const QRect &geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(geometry);
-    return w;
-}
-
-BevelPanel *panel(QWidget *parent, const char *name, const QRect &geometry, BevelPanel::Bevel outer,
-                  int bevelWidth)
-{
-    auto *p = place<BevelPanel>(parent, name, geometry);
-    p->setOuterBevel(outer);
-    p->setBevelWidth(bevelWidth);
-    return p;
-}
 
 // Title bar and status line: white bold text on a coloured band.
 void buildBands(QWidget *form, const Theme &theme)
@@ -56,13 +42,13 @@ void buildWorkArea(QWidget *form, const Theme &theme)
     const char *sheets[] = {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5"};
     // The mimic lies flat on teal; the service pages are raised silver panels.
     const char *content[] = {"Panel2", "Panel6", "Panel7", "Panel8", "Panel9"};
+    void (*const build[])(QWidget *)
+        = {buildMimic, buildRecipePage, buildCalibrationPage, buildOvenPage, buildManualPage};
     for (int i = 0; i < 5; ++i) {
         auto *sheet = place<QWidget>(pages, sheets[i], pages->pageRect());
         const QRect fill(QPoint(0, 0), sheet->size());
-        if (i == 0)
-            panel(sheet, content[i], fill, BevelPanel::Bevel::None, 0);
-        else
-            panel(sheet, content[i], fill, BevelPanel::Bevel::Raised, 3);
+        build[i](i == 0 ? panel(sheet, content[i], fill, BevelPanel::Bevel::None, 0)
+                        : panel(sheet, content[i], fill, BevelPanel::Bevel::Raised, 3));
     }
 }
 

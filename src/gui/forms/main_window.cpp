@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "error_box.h"
+#include "frames_layout.h"
 #include "main_form_layout.h"
 #include "station.h"
 
@@ -20,13 +21,32 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     setFixedSize(m_content->size());
     move(0, 0);
 
+    m_projection.bindTree(m_station.form().form1, m_content);
+    const std::pair<const Window *, QWidget *(*)(QWidget *)> frames[] = {
+        {&m_station.editor().form, buildRecipeEditor},
+        {&m_station.editor().warning, buildRecipeWarning},
+        {&m_station.resumeOffer().form, buildResumeOffer},
+        {&m_station.keyboard().form, buildKeyboard},
+    };
+    for (const auto &[window, build] : frames) {
+        QWidget *frame = build(this);
+        m_projection.bindTree(*window, frame);
+        m_frames.push_back({frame, false});
+    }
+
     m_errorBox = new ErrorBox(this);
     m_station.setErrorBox([this](const std::string &message) {
         m_errorBox->showMessage(QString::fromStdString(message));
     });
-
-    m_projection.bindTree(m_station.form().form1, m_content);
     refresh();
+}
+
+QList<QWidget *> MainWindow::frames() const
+{
+    QList<QWidget *> out;
+    for (const Frame &f : m_frames)
+        out.append(f.widget);
+    return out;
 }
 
 MainWindow::~MainWindow()
@@ -49,10 +69,24 @@ void MainWindow::click(const Control &control, const std::function<void()> &hand
 void MainWindow::refresh()
 {
     m_projection.sync();
+    raiseNewFrames();
     if (m_station.ended() && !m_endReported) {
         m_endReported = true;
         emit stationEnded();
     }
+}
+
+void MainWindow::raiseNewFrames()
+{
+    for (Frame &f : m_frames) {
+        const bool shown = !f.widget->isHidden();
+        if (shown && !f.wasShown)
+            f.widget->raise();
+        f.wasShown = shown;
+    }
+    // An error stays in front of whatever opened after it.
+    if (!m_errorBox->isHidden())
+        m_errorBox->raise();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

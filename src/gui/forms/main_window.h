@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "projection.h"
 
@@ -17,8 +18,9 @@ class ErrorBox;
 
 // The station's one top-level window: frameless, always on top, 1016 x 760 at the
 // top-left corner. It holds the main form's content and, above it, the frames that
-// appear over the form (the error box now; the keyboard, recipe editor, warning and resume
-// windows later, each bound to its own root control the same way).
+// appear over the form: the keyboard, the recipe editor, its warning and the resume offer,
+// each bound to its own window of the control model, and the error box above them all.
+// A frame that comes into view goes on top of the others, as a newly opened window would.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ public:
 
     ErrorBox *errorBox() const { return m_errorBox; }
     QWidget *content() const { return m_content; }
+    // The frames in the order they were built ("Form3", "Form4", "Form5", "Form2").
+    QList<QWidget *> frames() const;
     const Projection &projection() const { return m_projection; }
 
 signals:
@@ -44,10 +48,17 @@ protected:
 private:
     void touch(const std::string &name);
     void click(const Control &control, const std::function<void()> &handler);
+    void raiseNewFrames();
 
     Station &m_station;
     Projection m_projection;
     QWidget *m_content;
+    struct Frame
+    {
+        QWidget *widget;
+        bool wasShown;
+    };
+    std::vector<Frame> m_frames;
     ErrorBox *m_errorBox;
     bool m_endReported = false;
 };

@@ -16,6 +16,14 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
+QVariant texts(const std::vector<std::string> &lines)
+{
+    QStringList out;
+    for (const std::string &line : lines)
+        out.append(text(line));
+    return out;
+}
+
 // One property a control kind shows.
 struct ShownProperty
 {
@@ -23,8 +31,6 @@ struct ShownProperty
     std::function<QVariant()> read;
     // Another name the property may have, such as "text" on a stock push button.
     const char *alias = nullptr;
-    // Written only when the widget has it: a rocker has no caption, a mode switch does.
-    bool optional = false;
 };
 
 std::vector<ShownProperty> fieldsOf(const Control &c)
@@ -69,17 +75,18 @@ std::vector<ShownProperty> fieldsOf(const Control &c)
     if (auto *bar = dynamic_cast<const LedBar *>(&c))
         return {{"position", [bar] { return QVariant(bar->position); }}};
     if (auto *sw = dynamic_cast<const Switch *>(&c)) {
-        return {{"active", [sw] { return QVariant(sw->active()); }},
-                {"caption", [sw] { return QVariant(text(sw->caption)); }, nullptr, true}};
+        std::vector<ShownProperty> shown{{"active", [sw] { return QVariant(sw->active()); }}};
+        if (sw->hasCaption())
+            shown.push_back({"caption", [sw] { return QVariant(text(sw->caption)); }});
+        return shown;
+    }
+    if (auto *grid = dynamic_cast<const Grid *>(&c)) {
+        return {{"rows", [grid] { return texts(grid->rows); }},
+                {"currentRow", [grid] { return QVariant(grid->current); }}};
     }
     if (auto *b = dynamic_cast<const ColorButton *>(&c)) {
         return {{"color", [b] { return QVariant(toQColor(b->color)); }},
-                {"lines", [b] {
-                     QStringList lines;
-                     for (const std::string &line : b->lines)
-                         lines.append(text(line));
-                     return QVariant(lines);
-                 }}};
+                {"lines", [b] { return texts(b->lines); }}};
     }
     if (auto *panel = dynamic_cast<const Panel *>(&c)) {
         return {{"color", [panel] { return QVariant(toQColor(panel->color)); }},
@@ -144,14 +151,12 @@ Projection::Projection(Touch touch, Click click)
 {
 }
 
-void Projection::bind(const Control &control, QWidget *widget)
+void Projection::bind(const Control &control, QWidget *widget, std::string touchName)
 {
     Binding binding{&control, widget, {}};
     for (ShownProperty &wanted : fieldsOf(control)) {
         const QMetaProperty property = findProperty(widget, wanted);
         if (!property.isValid() || !property.isWritable()) {
-            if (wanted.optional)
-                continue;
             throw std::logic_error("widget " + widget->objectName().toStdString() + " of class "
                                    + widget->metaObject()->className() + " cannot show property "
                                    + wanted.property + " of control " + control.name());
@@ -159,10 +164,10 @@ void Projection::bind(const Control &control, QWidget *widget)
         binding.fields.push_back({property, std::move(wanted.read)});
     }
     m_bindings.push_back(std::move(binding));
-    connectTouches(control, widget);
+    connectTouches(control, widget, touchName.empty() ? control.name() : touchName);
 }
 
-void Projection::connectTouches(const Control &control, QWidget *widget)
+void Projection::connectTouches(const Control &control, QWidget *widget, std::string touchName)
 {
     if (auto *pages = dynamic_cast<const PageControl *>(&control)) {
         // A touch on a tab header is a touch on that tab sheet.
@@ -182,23 +187,39 @@ void Projection::connectTouches(const Control &control, QWidget *widget)
                             [this, rocker](int) { m_click(*rocker, rocker->onDownClick); });
         return;
     }
-    TouchRelay::connect(widget, "clicked()", [this, name = control.name()](int) { m_touch(name); });
+    TouchRelay::connect(widget, "clicked()",
+                        [this, name = std::move(touchName)](int) { m_touch(name); });
 }
 
 int Projection::bindTree(const Control &root, QWidget *top)
 {
-    int bound = 0;
-    const QString name = text(root.name());
+    // The station knows what lies in a window by the window's name in front of its own.
+    const std::string prefix
+        = dynamic_cast<const Window *>(&root) ? root.name() + "." : std::string();
+    int bound = bindNamed(root, top, root.name());
+    for (const Control *child : root.children())
+        bound += bindDescendants(*child, top, prefix);
+    return bound;
+}
+
+int Projection::bindDescendants(const Control &control, QWidget *top, const std::string &prefix)
+{
+    int bound = bindNamed(control, top, prefix + control.name());
+    for (const Control *child : control.children())
+        bound += bindDescendants(*child, top, prefix);
+    return bound;
+}
+
+int Projection::bindNamed(const Control &control, QWidget *top, const std::string &touchName)
+{
+    const QString name = text(control.name());
     QWidget *widget = top->objectName() == name
         ? top
         : top->findChild<QWidget *>(name, Qt::FindChildrenRecursively);
-    if (widget) {
-        bind(root, widget);
-        ++bound;
-    }
-    for (const Control *child : root.children())
-        bound += bindTree(*child, top);
-    return bound;
+    if (!widget)
+        return 0;
+    bind(control, widget, touchName);
+    return 1;
 }
 
 void Projection::sync()

@@ -36,10 +36,12 @@ public:
     Projection(Touch touch, Click click);
 
     // Throws std::logic_error when the widget lacks a property the control's kind needs:
-    // that is a wiring mistake and should stop the program at its first start.
-    void bind(const Control &control, QWidget *widget);
+    // that is a wiring mistake and should stop the program at its first start. A touch on
+    // the widget is a touch on `touchName`, the control's own name when empty.
+    void bind(const Control &control, QWidget *widget, std::string touchName = {});
     // Binds every control under `root` that has a widget of its name under `top`
-    // (`top` included); returns how many it bound.
+    // (`top` included); returns how many it bound. Under a window (the keyboard, the
+    // editor, …) touches name their control after the window, "Form2.Button51".
     int bindTree(const Control &root, QWidget *top);
     void sync();
 
@@ -58,7 +60,9 @@ private:
         std::vector<Field> fields;
     };
 
-    void connectTouches(const Control &control, QWidget *widget);
+    int bindDescendants(const Control &control, QWidget *top, const std::string &prefix);
+    int bindNamed(const Control &control, QWidget *top, const std::string &touchName);
+    void connectTouches(const Control &control, QWidget *widget, std::string touchName);
 
     std::vector<Binding> m_bindings;
     Touch m_touch;

@@ -6,6 +6,13 @@
 
 namespace vantor::instruments {
 
+namespace {
+
+// Where a title at the left starts.
+constexpr int titleIndent = 8;
+
+} // namespace
+
 FramedGroupBox::FramedGroupBox(QWidget *parent)
     : QWidget(parent)
     , m_color(Theme::standard().face())
@@ -37,6 +44,14 @@ void FramedGroupBox::setTitleShadow(bool on)
     update();
 }
 
+void FramedGroupBox::setTitleCentred(bool on)
+{
+    if (on == m_titleCentred)
+        return;
+    m_titleCentred = on;
+    update();
+}
+
 QSize FramedGroupBox::sizeHint() const
 {
     return minimumSizeHint().expandedTo({200, 100});
@@ -56,7 +71,8 @@ void FramedGroupBox::paintEvent(QPaintEvent *)
 
     const QFontMetrics fm(font());
     const int titleWidth = fm.horizontalAdvance(m_caption);
-    const QRect title((width() - titleWidth) / 2, 0, titleWidth, fm.height());
+    const int titleLeft = m_titleCentred ? (width() - titleWidth) / 2 : titleIndent;
+    const QRect title(titleLeft, 0, titleWidth, fm.height());
     // The frame runs through the middle of the title line; an etched line is a dark
     // line with a light one beside it.
     const QRect frame = rect().adjusted(1, fm.height() / 2, -2, -2);
