@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# End to end on a real X server: a value typed on the on-screen keyboard reaches the
+# settings file. "РЕЖИМ ПЕЧИ", then "ИЗМЕНИТЬ" under 70 %, 9 and 7 on the keyboard, ВВОД,
+# and after "ВЫКЛЮЧИТЬ" Vantor.ini holds 97 as the oven set point of 70 %.
+# Exit code 77 (skipped) when there is no Xvfb, xdotool or ImageMagick.
+set -euo pipefail
+
+for tool in Xvfb xdotool import iconv; do
+    command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
+done
+station=$(realpath "${1:?usage: keyboard_entry.sh path/to/vantor-station}")
+source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
+
+work=$(mktemp -d)
+trap 'close_session; rm -rf "$work"' EXIT
+open_session "$work"
+mkdir "$work/station"
+start_station "$station" "$work/station"
+
+touch_at "${mode_switch_oven[@]}"
+touch_at "${oven_change_70[@]}"
+wait_for_pixel "${keyboard_up[@]}"
+type_digits 97
+touch_at "${keyboard_enter[@]}"
+# The keyboard slides down over the control panel; OFF can be touched once it is gone.
+wait_for_pixel "${keyboard_gone[@]}"
+touch_at "${off_button[@]}"
+station_ended "$work/station"
+
+setting=$(iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini" | tr -d '\r' | grep '^70%=' || true)
+if [ "$setting" != "70%=97" ]; then
+    echo "expected 70%=97 in Vantor.ini, found '${setting}'"
+    iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini"
+    exit 1
+fi
+echo "97 typed on the keyboard is the stored set point of 70 %"
