@@ -1,58 +1,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
-
-#include <gtest/gtest.h>
 
 #include "forms/error_box.h"
-#include "forms/main_window.h"
 #include "instruments/tab_frame.h"
 #include "instruments/theme.h"
-#include "station.h"
+#include "station_window.h"
 
 using namespace vantor;
 using vantor::gui::MainWindow;
 
 namespace {
 
-// A station over its own temporary directory, shown in the main window.
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public StationWindow
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        prepareDirectory(m_dir.path());
-        station = std::make_unique<Station>(m_dir.path().toStdString());
-        window = std::make_unique<MainWindow>(*station);
-        station->start();
-        window->refresh();
-    }
-
-    virtual void prepareDirectory(const QString &) { }
-
-    template <class W = QWidget> W *widget(const char *name) const
-    {
-        auto *w = window->findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
-
-    void click(const char *name) const
-    {
-        QWidget *w = widget(name);
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    }
-
-    QString path(const char *file) const { return m_dir.filePath(QString::fromLatin1(file)); }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<Station> station;
-    std::unique_ptr<MainWindow> window;
 };
 
 QColor rgb(const char *name)

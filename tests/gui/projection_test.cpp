@@ -13,8 +13,10 @@
 #include "forms/projection.h"
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
+#include "instruments/data_grid.h"
 #include "instruments/led.h"
 #include "instruments/pipe.h"
+#include "instruments/push_button.h"
 #include "instruments/rocker_3way.h"
 #include "instruments/rocker_switch.h"
 #include "instruments/seven_segment.h"
@@ -54,6 +56,7 @@ struct Fixture
     ColorButton button{"Button", &panel, Color::clNavy, {"ВЫКЛЮЧИТЬ"}};
     Label plain{"Plain", &panel, "Открыть"};
     Rocker3Way upDown{"UpDown", &panel};
+    Grid grid{"Grid", &panel};
     PageControl pages{"Pages", &root};
     TabSheet sheet1{"Sheet1", &pages, 0, "  ПЕРВАЯ  "};
     TabSheet sheet2{"Sheet2", &pages, 1, "  ВТОРАЯ  "};
@@ -84,6 +87,7 @@ struct Fixture
         named<ui::ColorButton>(p, "Button");
         named<QPushButton>(p, "Plain");
         named<ui::Rocker3Way>(p, "UpDown");
+        named<ui::DataGrid>(p, "Grid");
         auto *tabs = named<ui::TabFrame>(&top, "Pages");
         named<QWidget>(tabs, "Sheet1");
         named<QWidget>(tabs, "Sheet2");
@@ -109,7 +113,7 @@ struct Fixture
 TEST(Projection, BindsEveryControlThatHasAWidgetOfItsName)
 {
     Fixture f;
-    EXPECT_EQ(f.projection.bindTree(f.root, &f.top), 13);
+    EXPECT_EQ(f.projection.bindTree(f.root, &f.top), 14);
     EXPECT_EQ(f.projection.widgetOf(f.unshown), nullptr);
     EXPECT_EQ(f.projection.widgetOf(f.root), &f.top);
 }
@@ -152,6 +156,12 @@ TEST(Projection, WidgetsFollowTheModelAfterEverySync)
          QStringLiteral("Закрыть")},
         {"page", [](Fixture &f) { f.pages.page = 1; }, "Pages", "currentIndex", 1},
         {"disabled", [](Fixture &f) { f.button.enabled = false; }, "Button", "enabled", false},
+        {"grid rows",
+         [](Fixture &f) {
+             f.grid.rows = {"ЗАТИРКА", "КЛЕЙ"};
+         },
+         "Grid", "rows", QStringList{QStringLiteral("ЗАТИРКА"), QStringLiteral("КЛЕЙ")}},
+        {"grid row", [](Fixture &f) { f.grid.current = 1; }, "Grid", "currentRow", 1},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.what);
@@ -242,15 +252,42 @@ TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
     EXPECT_EQ(frame->pos(), QPoint(0, 420));
 }
 
+TEST(Projection, ControlsInAWindowAreTouchedByTheWindowsName)
+{
+    Window keys("Keys", 0, 0);
+    keys.visible = true;
+    Label key("Key", &keys, "Ж");
+    QWidget top;
+    auto *frame = named<QWidget>(&top, "Keys");
+    auto *button = named<ui::PushButton>(frame, "Key");
+    button->resize(50, 50);
+    std::vector<std::string> touches;
+    Projection projection([&touches](const std::string &name) { touches.push_back(name); },
+                          [](const Control &, const std::function<void()> &) {});
+    EXPECT_EQ(projection.bindTree(keys, frame), 2);
+    projection.sync();
+    top.show();
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_EQ(touches, std::vector<std::string>{"Keys.Key"});
+    EXPECT_EQ(button->property("caption"), QStringLiteral("Ж"));
+}
+
 TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
 {
     Control root("Root");
     Led led("Led", &root);
     Pipe pipe("Pipe", &root, Color::clGreen);
+    Switch captioned("Captioned", &root, false, "КОНТРОЛЬ", true);
+    Switch bare("Bare", &root);
     ui::BevelPanel panel;
     ui::SwitchLed modeSwitch;
+    ui::RockerSwitch rocker;
     Projection projection([](const std::string &) {},
                           [](const Control &, const std::function<void()> &) {});
     EXPECT_THROW(projection.bind(led, &panel), std::logic_error);
     EXPECT_THROW(projection.bind(pipe, &modeSwitch), std::logic_error);
+    // A rocker has no caption to show: fine for a switch without one, wrong for a mode switch.
+    EXPECT_THROW(projection.bind(captioned, &rocker), std::logic_error);
+    EXPECT_NO_THROW(projection.bind(bare, &rocker));
 }

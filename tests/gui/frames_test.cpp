@@ -1,0 +1,140 @@
+#include <QImage>
+
+#include "forms/error_box.h"
+#include "instruments/theme.h"
+#include "station_window.h"
+
+using namespace vantor;
+
+namespace {
+
+class FramesTest : public StationWindow
+{
+protected:
+    // "ДОСТУП" on the recipe page asks for the password on the keyboard.
+    void askForRecipePassword() const
+    {
+        click("iSL2");
+        click("dxfCB12");
+    }
+
+    void type(std::initializer_list<const char *> keys) const
+    {
+        for (const char *key : keys)
+            click(key, "Form2");
+    }
+
+    // Where the frame stands among the window's children: later is in front.
+    int stacking(QWidget *w) const { return static_cast<int>(window->children().indexOf(w)); }
+};
+
+QColor rgb(const char *name)
+{
+    return instruments::Theme::standard().color(name);
+}
+
+} // namespace
+
+TEST_F(FramesTest, FramesLieInTheOneWindowAndStayLiveWhileTheFormIsDisabled)
+{
+    for (QWidget *f : window->frames()) {
+        EXPECT_EQ(f->parentWidget(), window.get()) << f->objectName().toStdString();
+        EXPECT_FALSE(f->isWindow());
+        EXPECT_TRUE(f->isHidden());
+    }
+    askForRecipePassword();
+    EXPECT_FALSE(station->form().form1.enabled);
+    EXPECT_FALSE(window->content()->isEnabled());
+    EXPECT_FALSE(frame("Form2")->isHidden());
+    EXPECT_TRUE(frame("Form2")->isEnabled());
+    EXPECT_TRUE(widget("Button51", "Form2")->isEnabled());
+}
+
+TEST_F(FramesTest, TheKeyboardFrameSlidesWithItsWindow)
+{
+    askForRecipePassword();
+    QWidget *keyboard = frame("Form2");
+    // 20 pixels a 20 ms tick from 780; the step that passes 500 stops at 480.
+    const struct
+    {
+        int advanceMs;
+        int top;
+    } steps[] = {{0, 780}, {20, 760}, {80, 680}, {180, 500}, {20, 480}, {200, 480}};
+    for (const auto &s : steps) {
+        advance(s.advanceMs);
+        EXPECT_EQ(station->keyboard().form.top, s.top);
+        EXPECT_EQ(keyboard->pos(), QPoint(2, s.top)) << "after " << s.advanceMs << " ms more";
+    }
+}
+
+TEST_F(FramesTest, KeysTypeIntoTheEntryFieldThroughTheStation)
+{
+    askForRecipePassword();
+    advance(300);
+    // "Button5" is also a set-point button of the oven page: the key is the keyboard's own.
+    type({"Button5", "Button9", "Button3"});
+    EXPECT_EQ(station->keyboard().Edit1.caption, "593");
+    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("593"));
+    EXPECT_EQ(station->form().iTemp3.value, station->settings().OvenSetPoints[3]);
+
+    type({"Button23"});
+    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("59"));
+    type({"Button3", "Button51"});
+    // The password opened the recipe lock: the editing buttons work now.
+    EXPECT_TRUE(window->content()->isEnabled());
+    EXPECT_TRUE(widget("dxfCB9")->isEnabled());
+    EXPECT_NE(widget("dxfCB12")->property("color"), rgb("clRed"));
+}
+
+TEST_F(FramesTest, ThePromptEndsJustLeftOfTheEntryField)
+{
+    askForRecipePassword();
+    advance(300);
+    QWidget *keyboard = frame("Form2");
+    EXPECT_EQ(widget("Label1", "Form2")->property("caption"), QStringLiteral("ВВЕДИТЕ ПАРОЛЬ!"));
+    const QImage shot = keyboard->grab().toImage();
+    // White prompt lettering on teal, in the prompt's rows left of the white entry field.
+    int left = shot.width();
+    int right = -1;
+    for (int y = 10; y < 34; ++y) {
+        for (int x = 2; x < 420; ++x) {
+            if (QColor(shot.pixel(x, y)).lightness() > 200) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    }
+    EXPECT_GE(right, 405);
+    EXPECT_LE(right, 417);
+    EXPECT_GT(left, 100) << "a short prompt keeps to the right";
+}
+
+TEST_F(FramesTest, ARecipeEditorSlidesInOverTheTabArea)
+{
+    askForRecipePassword();
+    advance(300);
+    type({"Button5", "Button9", "Button3", "Button51"});
+    click("dxfCB9");
+    QWidget *editor = frame("Form3");
+    EXPECT_FALSE(editor->isHidden());
+    EXPECT_EQ(editor->pos(), QPoint(1025, 52));
+    advance(20);
+    EXPECT_EQ(editor->pos(), QPoint(995, 52));
+    advance(1000);
+    EXPECT_EQ(editor->pos(), QPoint(450, 52));
+    EXPECT_EQ(editor->pos(), QPoint(station->editor().form.left, station->editor().form.top));
+}
+
+TEST_F(FramesTest, AFrameComingIntoViewGoesInFrontAndErrorsStayInFrontOfAll)
+{
+    station->control("Form5")->visible = true;
+    window->refresh();
+    askForRecipePassword();
+    EXPECT_GT(stacking(frame("Form2")), stacking(frame("Form5")));
+
+    window->errorBox()->showMessage(QStringLiteral("Unable to write to Vantor.ini"));
+    station->control("Form4")->visible = true;
+    window->refresh();
+    EXPECT_GT(stacking(frame("Form4")), stacking(frame("Form2")));
+    EXPECT_GT(stacking(window->errorBox()), stacking(frame("Form4")));
+}
