@@ -1,30 +1,65 @@
 #!/usr/bin/env bash
-# Regenerates the screenshots in this directory from a build in build/: the station's
-# window as it starts in an empty directory, and the instrument gallery. Runs both on a
-# private Xvfb through the X11 platform, the way the panel runs.
+# Regenerates the screenshots in this directory from a build in build/, on a private Xvfb
+# through the X11 platform, the way the panel runs:
+#   main.png      the mimic during a run of a sample recipe
+#   recipes.png   the recipe page over a few sample recipes
+#   keyboard.png  the on-screen keyboard asking for the recipe password
+#   editor.png    the recipe editor slid in for a new recipe
+#   gallery.png   every instrument in every state
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bin="$here/../../build/bin"
+source "$here/../../tests/e2e/station_screen.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-mkfifo "$work/display"
+trap 'close_session; rm -rf "$work"' EXIT
 # Large enough that the gallery is not squeezed to fit the screen.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-number=""
-read -r -t 30 number <"$work/display" || true
-[ -n "$number" ] || { cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$number" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR" "$work/station"
+open_session "$work" 1600x1200x24
 
-"$bin/vantor-station" --dir "$work/station" --screenshot "$here/main.png"
+mkdir "$work/sample"
 "$bin/vantor-gallery" --screenshot "$here/gallery.png"
-echo "wrote $here/main.png and $here/gallery.png"
+
+sqlite3 "$work/sample/Recepts.edb" <<'SQL'
+CREATE TABLE Recepts ("NAME" TEXT, "BUN1" INTEGER, "BUN2" INTEGER, "BUN3" INTEGER,
+    "BUN4" INTEGER, "W1" INTEGER, "W2" INTEGER, "W3" INTEGER, "W4" INTEGER, "ADD" INTEGER,
+    "MIX" INTEGER, "TIME" INTEGER, "UNLD" INTEGER, "TUNLD" INTEGER);
+CREATE UNIQUE INDEX PriKey ON Recepts("NAME");
+INSERT INTO Recepts VALUES ('ЗАТИРКА СЕРАЯ', 1, 1, 0, 0, 120, 80, 0, 0, 1, 1, 60, 1, 20);
+INSERT INTO Recepts VALUES ('КЛЕЙ ПЛИТОЧНЫЙ', 1, 1, 1, 0, 150, 100, 50, 0, 1, 1, 90, 1, 20);
+INSERT INTO Recepts VALUES ('НАЛИВНОЙ ПОЛ', 1, 0, 1, 1, 200, 0, 100, 50, 0, 1, 120, 1, 30);
+INSERT INTO Recepts VALUES ('ШПАТЛЕВКА', 0, 1, 0, 1, 0, 180, 0, 60, 1, 1, 45, 1, 15);
+INSERT INTO Recepts VALUES ('ШТУКАТУРКА ГИПС', 1, 1, 0, 1, 220, 90, 0, 40, 0, 1, 75, 1, 25);
+SQL
+# Four times real time, so that the first bin doses within a second or two.
+start_station "$bin/vantor-station" "$work/sample" --speed 4
+shoot() {
+    import -window root -crop 1016x760+0+0 +repage "$here/$1"
+}
+
+touch_at "${mode_switch_recipes[@]}"
+wait_for_pixel "${recipe_page[@]}"
+shoot recipes.png
+
+touch_at "${recipe_access[@]}"
+wait_for_pixel "${keyboard_up[@]}"
+type_digits 593
+shoot keyboard.png
+
+touch_at "${keyboard_enter[@]}"
+wait_for_pixel "${keyboard_gone[@]}"
+touch_at "${recipe_add[@]}"
+wait_for_pixel "${editor_in[@]}"
+shoot editor.png
+
+# Leave the editor, choose the first recipe and run three batches of it.
+touch_at "${editor_cancel[@]}"
+wait_for_pixel "${editor_gone[@]}"
+touch_at "${recipe_choose[@]}"
+touch_at "${start_button[@]}"
+wait_for_pixel "${keyboard_up[@]}"
+type_digits 3
+touch_at "${keyboard_enter[@]}"
+wait_for_pixel "${scale_filling[@]}"
+shoot main.png
+echo "wrote main.png, recipes.png, keyboard.png, editor.png and gallery.png in $here"

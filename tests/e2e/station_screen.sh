@@ -97,9 +97,12 @@ mode_switch_recipes=(404 548) # iSL2 in Panel5 at 146,22 of the group box
 mode_switch_oven=(740 548)    # iSL4
 recipe_access=(698 171)       # dxfCB12 at 632,48 of the recipe page, 129 x 129
 recipe_add=(902 391)          # dxfCB9 at 824,272, 153 x 121
+recipe_choose=(698 355)       # dxfColorButton8 at 632,232, 129 x 129
+start_button=(486 662)        # StartB at 320,128 of the group box, 329 x 105
 oven_change_70=(321 378)      # Button2 at 8,232 of Panel10, which is at 264,40 of the group box
 off_button=(910 662)          # OFFButton at 840,136 of the group box, 137 x 89
 keyboard_enter=(786 632)      # Button51 at 744,112 of the keyboard, 81 x 81
+editor_cancel=(946 408)       # dxfColorButton1 at 440,312 of the editor at 450,52, 113 x 89
 
 # key_for DIGIT: the screen place of that digit's key (7 8 9 on top, 0 below 2).
 key_for() {
@@ -125,3 +128,5 @@ keyboard_up=(32 485 '#008080')    # teal, 5 rows into the keyboard at top 480
 keyboard_gone=(860 700 '#000080') # navy of OFFButton, under the keyboard while it is out
 editor_in=(480 104 '#000000')     # left of the black name box, at left 450 only
 recipe_page=(30 85 '#C0DCC0')     # the grid's title cell
+editor_gone=(645 300 '#008080')   # teal of "ВЫБРАТЬ", under the editor while it is in
+scale_filling=(730 262 '#808000') # the fifth segment of iWG (712,72 on the mimic) lit: over 60 kg
