@@ -5,7 +5,6 @@
 #include "instruments/push_button.h"
 #include "instruments/seven_segment.h"
 #include "instruments/switch_led.h"
-#include "instruments/theme.h"
 #include "layout_kit.h"
 
 namespace vantor::gui {
@@ -14,11 +13,6 @@ using namespace instruments;
 using namespace layout;
 
 namespace {
-
-const Theme &theme()
-{
-    return Theme::standard();
-}
 
 BevelPanel *frame(QWidget *window, const char *name, const QSize &size, const char *color,
                   int bevelWidth)

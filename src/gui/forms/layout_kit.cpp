@@ -1,7 +1,5 @@
 #include "layout_kit.h"
 
-#include "instruments/theme.h"
-
 namespace vantor::gui::layout {
 
 using instruments::BevelPanel;
@@ -21,9 +19,9 @@ FramedGroupBox *group(QWidget *parent, const char *name, const QRect &geometry, 
                       int pixels, Title at)
 {
     auto *box = place<FramedGroupBox>(parent, name, geometry);
-    box->setFont(instruments::Theme::standard().font(pixels, true));
+    box->setFont(theme().font(pixels, true));
     box->setCaption(QString::fromUtf8(title));
-    box->setTitleCentred(at == Title::Centred);
+    box->setAlignment(at == Title::Centred ? Qt::AlignHCenter : Qt::AlignLeft);
     return box;
 }
 

@@ -7,8 +7,14 @@
 #include "instruments/bevel_panel.h"
 #include "instruments/framed_group_box.h"
 #include "instruments/label_3d.h"
+#include "instruments/theme.h"
 
 namespace vantor::gui::layout {
+
+inline const instruments::Theme &theme()
+{
+    return instruments::Theme::standard();
+}
 
 // A new widget of class W under `parent`, named after its control and at its layout place.
 template <class W> W *place(QWidget *parent, const char *name, const QRect &geometry)

@@ -26,11 +26,11 @@ void buildBands(QWidget *form, const Theme &theme)
 {
     auto *title = panel(form, "Panel19", {0, 0, 1016, 33}, BevelPanel::Bevel::Raised, 3);
     title->setFont(theme.font(24, true));
-    title->setCaptionColor(theme.color("clWhite"));
+    title->setTextColor(theme.color("clWhite"));
 
     auto *status = panel(form, "Panel20", {0, 730, 1016, 30}, BevelPanel::Bevel::Raised, 2);
     status->setFont(theme.font(21, true));
-    status->setCaptionColor(theme.color("clWhite"));
+    status->setTextColor(theme.color("clWhite"));
 }
 
 void buildWorkArea(QWidget *form, const Theme &theme)

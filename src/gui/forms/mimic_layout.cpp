@@ -7,7 +7,6 @@
 #include "instruments/pipe.h"
 #include "instruments/push_button.h"
 #include "instruments/seven_segment.h"
-#include "instruments/theme.h"
 #include "layout_kit.h"
 
 namespace vantor::gui {
@@ -16,11 +15,6 @@ using namespace instruments;
 using namespace layout;
 
 namespace {
-
-const Theme &theme()
-{
-    return Theme::standard();
-}
 
 // The plant's own surfaces: bunkers, bins, hoppers, the oven. Built before the lamps and
 // displays that sit on them, so that those stay on top.
@@ -204,7 +198,7 @@ void textPanel(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *p = panel(parent, name, geometry, BevelPanel::Bevel::Lowered, 1);
     p->setFont(theme().font(19, true));
-    p->setCaptionColor(theme().color("clLime"));
+    p->setTextColor(theme().color("clLime"));
 }
 
 void smallCaption(QWidget *parent, const QRect &geometry, const char *what)

@@ -7,7 +7,6 @@
 #include "instruments/rocker_3way.h"
 #include "instruments/rocker_switch.h"
 #include "instruments/seven_segment.h"
-#include "instruments/theme.h"
 #include "layout_kit.h"
 
 namespace vantor::gui {
@@ -16,11 +15,6 @@ using namespace instruments;
 using namespace layout;
 
 namespace {
-
-const Theme &theme()
-{
-    return Theme::standard();
-}
 
 // Colour and captions come from the control model; the font is the layout's.
 ColorButton *button(QWidget *parent, const char *name, const QRect &geometry, int pixels)

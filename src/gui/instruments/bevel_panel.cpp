@@ -27,35 +27,8 @@ BevelKind kindOf(BevelPanel::Bevel b)
 } // namespace
 
 BevelPanel::BevelPanel(QWidget *parent)
-    : TouchTarget(parent)
-    , m_color(Theme::standard().face())
-    , m_captionColor(Theme::standard().text())
+    : Captioned(Theme::standard().face(), Theme::standard().text(), parent)
 {
-}
-
-void BevelPanel::setColor(const QColor &c)
-{
-    if (c == m_color)
-        return;
-    m_color = c;
-    update();
-}
-
-void BevelPanel::setCaption(const QString &text)
-{
-    if (text == m_caption)
-        return;
-    m_caption = text;
-    updateGeometry();
-    update();
-}
-
-void BevelPanel::setCaptionColor(const QColor &c)
-{
-    if (c == m_captionColor)
-        return;
-    m_captionColor = c;
-    update();
 }
 
 void BevelPanel::changeBevel(Bevel &field, Bevel b)
@@ -87,14 +60,6 @@ void BevelPanel::setBevelWidth(int px)
     update();
 }
 
-void BevelPanel::setAlignment(Qt::Alignment a)
-{
-    if (a == m_alignment)
-        return;
-    m_alignment = a;
-    update();
-}
-
 QRect BevelPanel::clientRect() const
 {
     const int bevels = (m_outer != Bevel::None ? 1 : 0) + (m_inner != Bevel::None ? 1 : 0);
@@ -106,7 +71,7 @@ QSize BevelPanel::sizeHint() const
 {
     const QFontMetrics fm(font());
     const QSize frame = size() - clientRect().size();
-    return QSize(fm.horizontalAdvance(m_caption) + 16, fm.height() + 8) + frame;
+    return QSize(fm.horizontalAdvance(caption()) + 16, fm.height() + 8) + frame;
 }
 
 QSize BevelPanel::minimumSizeHint() const
@@ -118,14 +83,14 @@ void BevelPanel::paintEvent(QPaintEvent *)
 {
     const Theme &theme = Theme::standard();
     QPainter p(this);
-    p.fillRect(rect(), m_color);
+    p.fillRect(rect(), color());
     QRect r = paintBevel(p, rect(), kindOf(m_outer), m_bevelWidth, theme);
     r = paintBevel(p, r, kindOf(m_inner), m_bevelWidth, theme);
-    if (m_caption.isEmpty())
+    if (caption().isEmpty())
         return;
-    p.setPen(m_captionColor);
+    p.setPen(textColor());
     // A caption against an edge keeps a little air from the bevel.
-    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0), m_alignment.toInt(), m_caption);
+    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0), alignment().toInt(), caption());
 }
 
 } // namespace vantor::instruments

@@ -14,26 +14,9 @@ constexpr int titleIndent = 8;
 } // namespace
 
 FramedGroupBox::FramedGroupBox(QWidget *parent)
-    : QWidget(parent)
-    , m_color(Theme::standard().face())
+    : Captioned(Theme::standard().face(), Theme::standard().text(), parent)
 {
-}
-
-void FramedGroupBox::setCaption(const QString &text)
-{
-    if (text == m_caption)
-        return;
-    m_caption = text;
-    updateGeometry();
-    update();
-}
-
-void FramedGroupBox::setColor(const QColor &c)
-{
-    if (c == m_color)
-        return;
-    m_color = c;
-    update();
+    setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
 void FramedGroupBox::setTitleShadow(bool on)
@@ -41,14 +24,6 @@ void FramedGroupBox::setTitleShadow(bool on)
     if (on == m_titleShadow)
         return;
     m_titleShadow = on;
-    update();
-}
-
-void FramedGroupBox::setTitleCentred(bool on)
-{
-    if (on == m_titleCentred)
-        return;
-    m_titleCentred = on;
     update();
 }
 
@@ -60,18 +35,20 @@ QSize FramedGroupBox::sizeHint() const
 QSize FramedGroupBox::minimumSizeHint() const
 {
     const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_caption) + 24, fm.height() + 16};
+    return {fm.horizontalAdvance(caption()) + 24, fm.height() + 16};
 }
 
 void FramedGroupBox::paintEvent(QPaintEvent *)
 {
     const Theme &theme = Theme::standard();
     QPainter p(this);
-    p.fillRect(rect(), m_color);
+    p.fillRect(rect(), color());
 
     const QFontMetrics fm(font());
-    const int titleWidth = fm.horizontalAdvance(m_caption);
-    const int titleLeft = m_titleCentred ? (width() - titleWidth) / 2 : titleIndent;
+    const QString text = caption();
+    const int titleWidth = fm.horizontalAdvance(text);
+    const int titleLeft
+        = alignment().testFlag(Qt::AlignLeft) ? titleIndent : (width() - titleWidth) / 2;
     const QRect title(titleLeft, 0, titleWidth, fm.height());
     // The frame runs through the middle of the title line; an etched line is a dark
     // line with a light one beside it.
@@ -80,16 +57,16 @@ void FramedGroupBox::paintEvent(QPaintEvent *)
     p.drawRect(frame);
     p.setPen(theme.light());
     p.drawRect(frame.translated(1, 1));
-    if (m_caption.isEmpty())
+    if (text.isEmpty())
         return;
 
-    p.fillRect(title.adjusted(-2, 0, 2, 0), m_color);
+    p.fillRect(title.adjusted(-2, 0, 2, 0), color());
     if (m_titleShadow) {
         p.setPen(theme.shadow());
-        p.drawText(title.translated(1, 1), Qt::AlignCenter, m_caption);
+        p.drawText(title.translated(1, 1), Qt::AlignCenter, text);
     }
-    p.setPen(isEnabled() ? theme.text() : theme.disabledText());
-    p.drawText(title, Qt::AlignCenter, m_caption);
+    p.setPen(isEnabled() ? textColor() : theme.disabledText());
+    p.drawText(title, Qt::AlignCenter, text);
 }
 
 } // namespace vantor::instruments

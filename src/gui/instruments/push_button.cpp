@@ -15,41 +15,14 @@ constexpr int padding = 6;
 } // namespace
 
 PushButton::PushButton(QWidget *parent)
-    : TouchTarget(parent)
-    , m_color(Theme::standard().face())
-    , m_textColor(Theme::standard().text())
+    : Captioned(Theme::standard().face(), Theme::standard().text(), parent)
 {
-}
-
-void PushButton::setCaption(const QString &text)
-{
-    if (text == m_caption)
-        return;
-    m_caption = text;
-    updateGeometry();
-    update();
-}
-
-void PushButton::setColor(const QColor &c)
-{
-    if (c == m_color)
-        return;
-    m_color = c;
-    update();
-}
-
-void PushButton::setTextColor(const QColor &c)
-{
-    if (c == m_textColor)
-        return;
-    m_textColor = c;
-    update();
 }
 
 QSize PushButton::sizeHint() const
 {
     const QFontMetrics fm(font());
-    const QSize text = fm.size(0, m_caption.isEmpty() ? QStringLiteral(" ") : m_caption);
+    const QSize text = fm.size(0, caption().isEmpty() ? QStringLiteral(" ") : caption());
     const int frame = 2 * (1 + bevelWidth + padding);
     return (text + QSize(frame, frame)).expandedTo(minimumSizeHint());
 }
@@ -64,7 +37,7 @@ void PushButton::paintEvent(QPaintEvent *)
 {
     const Theme &theme = Theme::standard();
     QPainter p(this);
-    p.fillRect(rect(), m_color);
+    p.fillRect(rect(), color());
     p.setPen(theme.darkShadow());
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     const bool down = isPressed();
@@ -72,12 +45,12 @@ void PushButton::paintEvent(QPaintEvent *)
                              down ? BevelKind::Lowered : BevelKind::Raised, bevelWidth, theme);
     if (down)
         inner.translate(1, 1);
-    const int flags = Qt::AlignCenter;
+    const int flags = alignment().toInt();
     if (isEnabled()) {
-        p.setPen(m_textColor);
-        p.drawText(inner, flags, m_caption);
+        p.setPen(textColor());
+        p.drawText(inner, flags, caption());
     } else {
-        paintEmbossedText(p, inner, flags, m_caption, theme);
+        paintEmbossedText(p, inner, flags, caption(), theme);
     }
 }
 
