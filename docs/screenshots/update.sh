@@ -20,11 +20,10 @@ open_session "$work" 1600x1200x24
 mkdir "$work/sample"
 "$bin/vantor-gallery" --screenshot "$here/gallery.png"
 
+# A first start makes the recipe file with the station's own table; the samples go into it.
+"$bin/vantor-station" --dir "$work/sample" --screenshot "$work/first.png"
 sqlite3 "$work/sample/Recepts.edb" <<'SQL'
-CREATE TABLE Recepts ("NAME" TEXT, "BUN1" INTEGER, "BUN2" INTEGER, "BUN3" INTEGER,
-    "BUN4" INTEGER, "W1" INTEGER, "W2" INTEGER, "W3" INTEGER, "W4" INTEGER, "ADD" INTEGER,
-    "MIX" INTEGER, "TIME" INTEGER, "UNLD" INTEGER, "TUNLD" INTEGER);
-CREATE UNIQUE INDEX PriKey ON Recepts("NAME");
+-- NAME, BUN1..4, W1..4, ADD, MIX, TIME, UNLD, TUNLD
 INSERT INTO Recepts VALUES ('ЗАТИРКА СЕРАЯ', 1, 1, 0, 0, 120, 80, 0, 0, 1, 1, 60, 1, 20);
 INSERT INTO Recepts VALUES ('КЛЕЙ ПЛИТОЧНЫЙ', 1, 1, 1, 0, 150, 100, 50, 0, 1, 1, 90, 1, 20);
 INSERT INTO Recepts VALUES ('НАЛИВНОЙ ПОЛ', 1, 0, 1, 1, 200, 0, 100, 50, 0, 1, 120, 1, 30);

@@ -5,17 +5,8 @@
 # Exit code 77 (skipped) when there is no Xvfb, xdotool or ImageMagick.
 set -euo pipefail
 
-for tool in Xvfb xdotool import iconv; do
-    command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
-done
-station=$(realpath "${1:?usage: keyboard_entry.sh path/to/vantor-station}")
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
-
-work=$(mktemp -d)
-trap 'close_session; rm -rf "$work"' EXIT
-open_session "$work"
-mkdir "$work/station"
-start_station "$station" "$work/station"
+begin_run "${1:?usage: keyboard_entry.sh path/to/vantor-station}" iconv
 
 touch_at "${mode_switch_oven[@]}"
 touch_at "${oven_change_70[@]}"

@@ -4,17 +4,8 @@
 # Exit code 77 (skipped) when there is no Xvfb, xdotool or ImageMagick.
 set -euo pipefail
 
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
-done
-station=$(realpath "${1:?usage: off_button.sh path/to/vantor-station}")
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
-
-work=$(mktemp -d)
-trap 'close_session; rm -rf "$work"' EXIT
-open_session "$work"
-mkdir "$work/station"
-start_station "$station" "$work/station"
+begin_run "${1:?usage: off_button.sh path/to/vantor-station}"
 
 touch_at "${off_button[@]}"
 station_ended "$work/station"

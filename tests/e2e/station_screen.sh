@@ -49,6 +49,23 @@ start_station() {
     fi
 }
 
+# begin_run STATION [TOOL…]: the start of an end-to-end run. Skips it (exit 77) when Xvfb,
+# xdotool, ImageMagick or another TOOL is missing; otherwise a work directory $work that goes
+# when the run ends, a session, and the station started in $work/station.
+begin_run() {
+    local binary=$1 tool
+    shift
+    for tool in Xvfb xdotool import "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool not installed"; exit 77; }
+    done
+    binary=$(realpath "$binary")
+    work=$(mktemp -d)
+    trap 'close_session; rm -rf "$work"' EXIT
+    open_session "$work"
+    mkdir "$work/station"
+    start_station "$binary" "$work/station"
+}
+
 # station_ended DIR: waits for the station to end and says whether it ended well.
 station_ended() {
     local status=0
