@@ -1,7 +1,5 @@
 #include "station.h"
 
-#include "arith.h"
-
 #include <stdexcept>
 
 namespace vantor {
@@ -28,7 +26,6 @@ void Station::wireMainForm()
 
 void Station::start()
 {
-    // The main window always opens at the top-left corner; its layout is fixed.
     dispatch([this] { FormCreate(); });
 }
 
