@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../arith.h"
 #include "../recipes/recipe.h"
 
 #include <array>
@@ -42,6 +43,14 @@ struct BatchState
     bool MixerHoldsBatch = false;
 
     bool producing() const { return Running && !Paused; }
+    // ScaleTotal := the sum of the four bin weights (wrapping, as restored values may be
+    // anything).
+    void sumScaleTotal()
+    {
+        ScaleTotal = 0;
+        for (int w : BinWeight)
+            ScaleTotal = wrapAdd(ScaleTotal, w);
+    }
 };
 
 } // namespace vantor

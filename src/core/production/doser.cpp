@@ -1,6 +1,5 @@
 #include "sequencer.h"
 
-#include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
 #include "../recipes/recipe_table.h"
@@ -99,10 +98,7 @@ void Sequencer::DoseBin(int n)
     const int feeder = n + 1;
     if (b.DoserPhase == 4) {
         b.BinWeight[static_cast<std::size_t>(n - 1)] = m_plant.CurrentWeight();
-        int total = 0;
-        for (int w : b.BinWeight)
-            total = wrapAdd(total, w);
-        b.ScaleTotal = total;
+        b.sumScaleTotal();
         b.MixerPermit = true;
         AdvanceDoserStep();
         return;

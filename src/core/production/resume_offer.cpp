@@ -1,6 +1,5 @@
 #include "resume_offer.h"
 
-#include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
 #include "../shell/stored_settings.h"
@@ -41,10 +40,7 @@ void ResumeOffer::ContinueInterruptedRun()
         return;
     }
     b.BinWeight = s.binWeights;
-    int total = 0;
-    for (int w : b.BinWeight)
-        total = wrapAdd(total, w);
-    b.ScaleTotal = total;
+    b.sumScaleTotal();
     b.MixSeconds = s.mixSeconds;
     b.DoserText = s.doserText;
     b.MixerText = s.mixerText;

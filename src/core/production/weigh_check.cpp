@@ -1,6 +1,5 @@
 #include "sequencer.h"
 
-#include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
 #include "../shell/settings.h"
@@ -30,10 +29,7 @@ void Sequencer::WeighCheck()
             m_batch.DoseReached = true;
         }
     }
-    int total = 0;
-    for (int weight : m_batch.BinWeight)
-        total = wrapAdd(total, weight);
-    m_batch.ScaleTotal = total;
+    m_batch.sumScaleTotal();
 }
 
 } // namespace vantor
