@@ -179,6 +179,15 @@ Control *Station::control(const std::string &name) const
     return it == m_controls.end() ? nullptr : it->second;
 }
 
+std::vector<std::string> Station::controlNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_controls.size());
+    for (const auto &entry : m_controls)
+        names.push_back(entry.first);
+    return names;
+}
+
 void Station::dispatch(const std::function<void()> &handler)
 {
     try {

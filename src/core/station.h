@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -60,6 +61,8 @@ public:
     // One event of a control (a rocker's up or down click), run as a touch runs it.
     void click(const Control &c, const std::function<void()> &handler);
     Control *control(const std::string &name) const;
+    // Every control name `control` knows, in name order.
+    std::vector<std::string> controlNames() const;
 
     const MainForm &form() const { return m_form; }
     const Plant &plant() const { return m_plant; }

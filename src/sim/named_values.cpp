@@ -105,4 +105,12 @@ std::optional<NamedValue> namedValue(const Station &station, const std::string &
     return it->second(station);
 }
 
+std::vector<std::string> namedValueNames()
+{
+    std::vector<std::string> names;
+    for (const auto &entry : getters())
+        names.push_back(entry.first);
+    return names;
+}
+
 } // namespace vantor

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -16,5 +17,7 @@ struct NamedValue
 };
 
 std::optional<NamedValue> namedValue(const Station &station, const std::string &name);
+// Every name `namedValue` knows, in name order.
+std::vector<std::string> namedValueNames();
 
 } // namespace vantor

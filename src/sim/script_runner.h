@@ -18,6 +18,8 @@ public:
     ~ScriptRunner();
 
     int run(std::istream &script);
+    // The running station, or null between a close and the next start.
+    const Station *running() const { return m_station.get(); }
 
 private:
     struct ScriptError
