@@ -79,7 +79,7 @@ void Label::ownProperties(PropertyList &out) const
     out.push_back(text("Caption", caption));
 }
 
-void ColorButton::ownProperties(PropertyList &out) const
+void ColorButtonControl::ownProperties(PropertyList &out) const
 {
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -104,31 +104,31 @@ void Switch::ownProperties(PropertyList &out) const
         out.push_back(text("Caption", caption));
 }
 
-void Led::ownProperties(PropertyList &out) const
+void LedControl::ownProperties(PropertyList &out) const
 {
     out.push_back(flag("Active", active));
     out.push_back(colorProp("ActiveColor", activeColor));
 }
 
-void Pipe::ownProperties(PropertyList &out) const
+void PipeControl::ownProperties(PropertyList &out) const
 {
     out.push_back(colorProp("TubeColor", tubeColor));
     out.push_back(flag("FlowOn", flowOn));
 }
 
-void Motor::ownProperties(PropertyList &out) const
+void MotorControl::ownProperties(PropertyList &out) const
 {
     out.push_back(flag("FanOn", fanOn));
     out.push_back(colorProp("BackGroundColor", backGroundColor));
 }
 
-void SevenSegment::ownProperties(PropertyList &out) const
+void SevenSegmentControl::ownProperties(PropertyList &out) const
 {
     out.push_back(number("Value", value));
     out.push_back(flag("PowerOff", powerOff));
 }
 
-void LedBar::ownProperties(PropertyList &out) const
+void LedBarControl::ownProperties(PropertyList &out) const
 {
     out.push_back(number("Position", position));
 }

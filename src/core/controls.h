@@ -123,10 +123,10 @@ protected:
 };
 
 // Colour button with a caption of several lines.
-class ColorButton : public Control
+class ColorButtonControl : public Control
 {
 public:
-    ColorButton(std::string name, Control *parent, Color c, std::vector<std::string> lines)
+    ColorButtonControl(std::string name, Control *parent, Color c, std::vector<std::string> lines)
         : Control(std::move(name), parent)
         , color(c)
         , lines(std::move(lines))
@@ -170,7 +170,7 @@ private:
 };
 
 // Three-way rocker: only its up and down clicks act.
-class Rocker3Way : public Control
+class Rocker3WayControl : public Control
 {
 public:
     using Control::Control;
@@ -178,10 +178,10 @@ public:
     std::function<void()> onDownClick;
 };
 
-class Led : public Control
+class LedControl : public Control
 {
 public:
-    Led(std::string name, Control *parent, Color activeColor = Color::clLime, bool active = false)
+    LedControl(std::string name, Control *parent, Color activeColor = Color::clLime, bool active = false)
         : Control(std::move(name), parent)
         , active(active)
         , activeColor(activeColor)
@@ -194,10 +194,10 @@ protected:
     void ownProperties(PropertyList &out) const override;
 };
 
-class Pipe : public Control
+class PipeControl : public Control
 {
 public:
-    Pipe(std::string name, Control *parent, Color tube)
+    PipeControl(std::string name, Control *parent, Color tube)
         : Control(std::move(name), parent)
         , tubeColor(tube)
     {
@@ -209,7 +209,7 @@ protected:
     void ownProperties(PropertyList &out) const override;
 };
 
-class Motor : public Control
+class MotorControl : public Control
 {
 public:
     using Control::Control;
@@ -221,10 +221,10 @@ protected:
     void ownProperties(PropertyList &out) const override;
 };
 
-class SevenSegment : public Control
+class SevenSegmentControl : public Control
 {
 public:
-    SevenSegment(std::string name, Control *parent, int digits, bool showSign = false,
+    SevenSegmentControl(std::string name, Control *parent, int digits, bool showSign = false,
                  bool powerOff = false)
         : Control(std::move(name), parent)
         , powerOff(powerOff)
@@ -241,7 +241,7 @@ protected:
     void ownProperties(PropertyList &out) const override;
 };
 
-class LedBar : public Control
+class LedBarControl : public Control
 {
 public:
     using Control::Control;

@@ -19,7 +19,7 @@ void indexWindow(Control &window, std::map<std::string, Control *> &out)
 MainForm::MainForm()
 {
     iSL1.enabled = false;
-    for (ColorButton *b : {&dxfCB11, &dxfCB10, &dxfCB9})
+    for (ColorButtonControl *b : {&dxfCB11, &dxfCB10, &dxfCB9})
         b->enabled = false;
     const int designSetPoints[7] = {65, 70, 75, 80, 85, 90, 95};
     for (int i = 0; i < 7; ++i)

@@ -35,97 +35,97 @@ struct MainForm
     Switch iSL3{"iSL3", &Panel5, false, "КАЛИБРОВКА", true};
     Switch iSL4{"iSL4", &Panel5, false, "РЕЖИМ ПЕЧИ", true};
     Switch iSL5{"iSL5", &Panel5, false, "КОНТРОЛЬ", true};
-    ColorButton StartB{"StartB", &dxfGroupBox1, C::clGreen, {"СТАРТ"}};
-    ColorButton OFFButton{"OFFButton", &dxfGroupBox1, C::clNavy, {"ВЫКЛЮЧИТЬ"}};
+    ColorButtonControl StartB{"StartB", &dxfGroupBox1, C::clGreen, {"СТАРТ"}};
+    ColorButtonControl OFFButton{"OFFButton", &dxfGroupBox1, C::clNavy, {"ВЫКЛЮЧИТЬ"}};
     Panel Panel20{"Panel20", &form1, C::clNavy};
 
     // Mimic (tab 0).
     Panel Panel2{"Panel2", &TabSheet1, C::clTeal};
-    Pipe iTRN{"iTRN", &Panel2, C::clGray};
-    SevenSegment iSSV{"iSSV", &Panel2, 3, false, true};
-    Led iLAOK{"iLAOK", &Panel2, C::clLime, true};
-    SevenSegment iSST{"iSST", &Panel2, 3, false, true};
-    Led iL1DH{"iL1DH", &Panel2, C::clRed};
-    Led iL1DL{"iL1DL", &Panel2};
-    Led iL2DH{"iL2DH", &Panel2, C::clRed};
-    Led iL2DL{"iL2DL", &Panel2};
-    Pipe iP1D{"iP1D", &Panel2, C::clGreen};
-    Pipe iP2D{"iP2D", &Panel2, C::clGreen};
-    Led iL1H{"iL1H", &Panel2};
-    Led iL1L{"iL1L", &Panel2, C::clRed};
-    Led iL2H{"iL2H", &Panel2};
-    Led iL2L{"iL2L", &Panel2, C::clRed};
-    Led iL3L{"iL3L", &Panel2, C::clRed};
-    Led iL4L{"iL4L", &Panel2, C::clRed};
-    Pipe iP1{"iP1", &Panel2, C::clGreen};
-    Pipe iP2{"iP2", &Panel2, C::clGreen};
-    Pipe iP3{"iP3", &Panel2, C::clGreen};
-    Pipe iP4{"iP4", &Panel2, C::clGreen};
-    LedBar iWG{"iWG", &Panel2};
-    SevenSegment iSSWG{"iSSWG", &Panel2, 4};
-    SevenSegment iSSW1{"iSSW1", &Panel2, 3};
-    SevenSegment iSSW2{"iSSW2", &Panel2, 3};
-    SevenSegment iSSW3{"iSSW3", &Panel2, 3};
-    SevenSegment iSSW4{"iSSW4", &Panel2, 3};
-    Led iLWC{"iLWC", &Panel2, C::clLime, true};
-    Led iLWO{"iLWO", &Panel2, C::clRed};
-    Led iLCLW{"iLCLW", &Panel2};
-    Led iLOLW{"iLOLW", &Panel2, C::clRed};
+    PipeControl iTRN{"iTRN", &Panel2, C::clGray};
+    SevenSegmentControl iSSV{"iSSV", &Panel2, 3, false, true};
+    LedControl iLAOK{"iLAOK", &Panel2, C::clLime, true};
+    SevenSegmentControl iSST{"iSST", &Panel2, 3, false, true};
+    LedControl iL1DH{"iL1DH", &Panel2, C::clRed};
+    LedControl iL1DL{"iL1DL", &Panel2};
+    LedControl iL2DH{"iL2DH", &Panel2, C::clRed};
+    LedControl iL2DL{"iL2DL", &Panel2};
+    PipeControl iP1D{"iP1D", &Panel2, C::clGreen};
+    PipeControl iP2D{"iP2D", &Panel2, C::clGreen};
+    LedControl iL1H{"iL1H", &Panel2};
+    LedControl iL1L{"iL1L", &Panel2, C::clRed};
+    LedControl iL2H{"iL2H", &Panel2};
+    LedControl iL2L{"iL2L", &Panel2, C::clRed};
+    LedControl iL3L{"iL3L", &Panel2, C::clRed};
+    LedControl iL4L{"iL4L", &Panel2, C::clRed};
+    PipeControl iP1{"iP1", &Panel2, C::clGreen};
+    PipeControl iP2{"iP2", &Panel2, C::clGreen};
+    PipeControl iP3{"iP3", &Panel2, C::clGreen};
+    PipeControl iP4{"iP4", &Panel2, C::clGreen};
+    LedBarControl iWG{"iWG", &Panel2};
+    SevenSegmentControl iSSWG{"iSSWG", &Panel2, 4};
+    SevenSegmentControl iSSW1{"iSSW1", &Panel2, 3};
+    SevenSegmentControl iSSW2{"iSSW2", &Panel2, 3};
+    SevenSegmentControl iSSW3{"iSSW3", &Panel2, 3};
+    SevenSegmentControl iSSW4{"iSSW4", &Panel2, 3};
+    LedControl iLWC{"iLWC", &Panel2, C::clLime, true};
+    LedControl iLWO{"iLWO", &Panel2, C::clRed};
+    LedControl iLCLW{"iLCLW", &Panel2};
+    LedControl iLOLW{"iLOLW", &Panel2, C::clRed};
     Panel Panel3{"Panel3", &Panel2, C::clNavy};
-    Motor iMIX{"iMIX", &Panel3};
-    SevenSegment iSSM{"iSSM", &Panel2, 3};
-    Led iLLMIX{"iLLMIX", &Panel2};
+    MotorControl iMIX{"iMIX", &Panel3};
+    SevenSegmentControl iSSM{"iSSM", &Panel2, 3};
+    LedControl iLLMIX{"iLLMIX", &Panel2};
     Label Button1{"Button1", &Panel2, "Открыть"};
     Label Button9{"Button9", &Panel2, "Закрыть"};
-    Led iLMC{"iLMC", &Panel2, C::clLime, true};
-    Led iLMO{"iLMO", &Panel2, C::clRed};
-    Led iLCLM{"iLCLM", &Panel2};
-    Led iLOLM{"iLOLM", &Panel2, C::clRed};
-    Led iLFE{"iLFE", &Panel2, C::clRed};
+    LedControl iLMC{"iLMC", &Panel2, C::clLime, true};
+    LedControl iLMO{"iLMO", &Panel2, C::clRed};
+    LedControl iLCLM{"iLCLM", &Panel2};
+    LedControl iLOLM{"iLOLM", &Panel2, C::clRed};
+    LedControl iLFE{"iLFE", &Panel2, C::clRed};
     Label iLabel1b{"iLabel1b", &Panel2};
     Label iLabel2b{"iLabel2b", &Panel2};
     Label iLabel3b{"iLabel3b", &Panel2};
     Label iLabel4b{"iLabel4b", &Panel2};
     Panel Panel4{"Panel4", &Panel2, C::clSilver};
     Panel LWork{"LWork", &Panel4, C::clBlack};
-    SevenSegment LZW{"LZW", &Panel4, 2};
+    SevenSegmentControl LZW{"LZW", &Panel4, 2};
     Panel Panel21{"Panel21", &Panel4, C::clBlack};
-    SevenSegment LZM{"LZM", &Panel4, 2};
+    SevenSegmentControl LZM{"LZM", &Panel4, 2};
     Panel Panel22{"Panel22", &Panel4, C::clBlack};
-    SevenSegment LZCnt{"LZCnt", &Panel4, 2};
+    SevenSegmentControl LZCnt{"LZCnt", &Panel4, 2};
 
     // Recipe browser (tab 1).
     Panel Panel6{"Panel6", &TabSheet2, C::clSilver};
     Grid DBGrid1{"DBGrid1", &Panel6};
-    Rocker3Way iSwitchRocker3Way1{"iSwitchRocker3Way1", &Panel6};
-    ColorButton dxfCB12{"dxfCB12", &Panel6, C::clRed, {"ДОСТУП"}};
-    ColorButton dxfColorButton8{"dxfColorButton8", &Panel6, C::clTeal, {"ВЫБРАТЬ"}};
-    ColorButton dxfCB11{"dxfCB11", &Panel6, C::clGray, {"УДАЛИТЬ"}};
-    ColorButton dxfCB10{"dxfCB10", &Panel6, C::clGray, {"ИЗМЕНИТЬ"}};
-    ColorButton dxfCB9{"dxfCB9", &Panel6, C::clGray, {"ДОБАВИТЬ"}};
+    Rocker3WayControl iSwitchRocker3Way1{"iSwitchRocker3Way1", &Panel6};
+    ColorButtonControl dxfCB12{"dxfCB12", &Panel6, C::clRed, {"ДОСТУП"}};
+    ColorButtonControl dxfColorButton8{"dxfColorButton8", &Panel6, C::clTeal, {"ВЫБРАТЬ"}};
+    ColorButtonControl dxfCB11{"dxfCB11", &Panel6, C::clGray, {"УДАЛИТЬ"}};
+    ColorButtonControl dxfCB10{"dxfCB10", &Panel6, C::clGray, {"ИЗМЕНИТЬ"}};
+    ColorButtonControl dxfCB9{"dxfCB9", &Panel6, C::clGray, {"ДОБАВИТЬ"}};
 
     // Calibration (tab 2).
     Panel Panel7{"Panel7", &TabSheet3, C::clSilver};
     Panel dxfGroupBox4{"dxfGroupBox4", &Panel7, C::clSilver, "  НУЛЕВОЙ ВЕС  "};
-    ColorButton dxfColorButton5{"dxfColorButton5", &dxfGroupBox4, C::clTeal, {">0<"}};
-    Led iLRWNull{"iLRWNull", &dxfGroupBox4};
+    ColorButtonControl dxfColorButton5{"dxfColorButton5", &dxfGroupBox4, C::clTeal, {">0<"}};
+    LedControl iLRWNull{"iLRWNull", &dxfGroupBox4};
     Panel dxfGroupBox5{"dxfGroupBox5", &Panel7, C::clSilver, "  ЭТАЛОННЫЙ ВЕС  "};
-    ColorButton dxfColorButton6{"dxfColorButton6", &dxfGroupBox5, C::clTeal, {"<+>"}};
-    Led iLRWEtal{"iLRWEtal", &dxfGroupBox5};
+    ColorButtonControl dxfColorButton6{"dxfColorButton6", &dxfGroupBox5, C::clTeal, {"<+>"}};
+    LedControl iLRWEtal{"iLRWEtal", &dxfGroupBox5};
     Panel dxfGroupBox6{"dxfGroupBox6", &Panel7, C::clSilver, "  ЭТАЛОННЫЙ ВЕС "};
-    SevenSegment iSSet{"iSSet", &dxfGroupBox6, 4};
-    ColorButton dxfColorButton7{"dxfColorButton7", &dxfGroupBox6, C::clTeal, {"ИЗМЕНИТЬ"}};
-    ColorButton dxfColorButton1{"dxfColorButton1", &Panel7, C::clRed, {"ДОСТУП"}};
+    SevenSegmentControl iSSet{"iSSet", &dxfGroupBox6, 4};
+    ColorButtonControl dxfColorButton7{"dxfColorButton7", &dxfGroupBox6, C::clTeal, {"ИЗМЕНИТЬ"}};
+    ColorButtonControl dxfColorButton1{"dxfColorButton1", &Panel7, C::clRed, {"ДОСТУП"}};
 
     // Oven set points (tab 3).
     Panel Panel8{"Panel8", &TabSheet4, C::clSilver};
-    SevenSegment iTemp0{"iTemp0", &Panel8, 3};
-    SevenSegment iTemp1{"iTemp1", &Panel8, 3};
-    SevenSegment iTemp2{"iTemp2", &Panel8, 3};
-    SevenSegment iTemp3{"iTemp3", &Panel8, 3};
-    SevenSegment iTemp4{"iTemp4", &Panel8, 3};
-    SevenSegment iTemp5{"iTemp5", &Panel8, 3};
-    SevenSegment iTemp6{"iTemp6", &Panel8, 3};
+    SevenSegmentControl iTemp0{"iTemp0", &Panel8, 3};
+    SevenSegmentControl iTemp1{"iTemp1", &Panel8, 3};
+    SevenSegmentControl iTemp2{"iTemp2", &Panel8, 3};
+    SevenSegmentControl iTemp3{"iTemp3", &Panel8, 3};
+    SevenSegmentControl iTemp4{"iTemp4", &Panel8, 3};
+    SevenSegmentControl iTemp5{"iTemp5", &Panel8, 3};
+    SevenSegmentControl iTemp6{"iTemp6", &Panel8, 3};
     Label Button2{"Button2", &Panel8, "ИЗМЕНИТЬ"};
     Label Button3{"Button3", &Panel8, "ИЗМЕНИТЬ"};
     Label Button4{"Button4", &Panel8, "ИЗМЕНИТЬ"};
@@ -136,8 +136,8 @@ struct MainForm
 
     // Manual control (tab 4).
     Panel Panel9{"Panel9", &TabSheet5, C::clSilver};
-    SevenSegment iSGH{"iSGH", &Panel9, 4, true};
-    ColorButton dxfBNull{"dxfBNull", &Panel9, C::clWhite, {">0<"}};
+    SevenSegmentControl iSGH{"iSGH", &Panel9, 4, true};
+    ColorButtonControl dxfBNull{"dxfBNull", &Panel9, C::clWhite, {">0<"}};
     Switch iSRTR{"iSRTR", &Panel9};
     Switch iSRB1D{"iSRB1D", &Panel9};
     Switch iSRB2D{"iSRB2D", &Panel9};
@@ -152,11 +152,11 @@ struct MainForm
     Switch iSRMC{"iSRMC", &Panel9};
 
     // Indexed views used by the rules that go over bins, set points and switches.
-    Pipe *binPipes[4] = {&iP1, &iP2, &iP3, &iP4};
-    Led *binEmptyLeds[4] = {&iL1L, &iL2L, &iL3L, &iL4L};
+    PipeControl *binPipes[4] = {&iP1, &iP2, &iP3, &iP4};
+    LedControl *binEmptyLeds[4] = {&iL1L, &iL2L, &iL3L, &iL4L};
     Label *binEmptyLabels[4] = {&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b};
-    SevenSegment *binDisplays[4] = {&iSSW1, &iSSW2, &iSSW3, &iSSW4};
-    SevenSegment *setPointDisplays[7]
+    SevenSegmentControl *binDisplays[4] = {&iSSW1, &iSSW2, &iSSW3, &iSSW4};
+    SevenSegmentControl *setPointDisplays[7]
         = {&iTemp0, &iTemp1, &iTemp2, &iTemp3, &iTemp4, &iTemp5, &iTemp6};
     Label *setPointButtons[7]
         = {&Button2, &Button3, &Button4, &Button5, &Button6, &Button7, &Button8};

@@ -219,7 +219,7 @@ void ScriptRunner::typeText(const std::string &word)
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)
 {
-    auto *rocker = dynamic_cast<Rocker3Way *>(station().control(name));
+    auto *rocker = dynamic_cast<Rocker3WayControl *>(station().control(name));
     if (!rocker)
         throw ScriptError{name + " is no three-way rocker"};
     station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);

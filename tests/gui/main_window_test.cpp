@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, ATabHeaderTouchTurnsThePage)
 
 TEST_F(MainWindowTest, ModelChangesShowAfterARefresh)
 {
-    auto *start = dynamic_cast<ColorButton *>(station->control("StartB"));
+    auto *start = dynamic_cast<ColorButtonControl *>(station->control("StartB"));
     auto *pages = dynamic_cast<PageControl *>(station->control("PageControl1"));
     ASSERT_TRUE(start && pages);
     start->color = Color::clRed;

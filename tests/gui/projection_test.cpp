@@ -48,14 +48,14 @@ struct Fixture
 {
     Control root{"Root"};
     Panel panel{"Panel", &root, Color::clTeal, "ВЕСЫ"};
-    Led led{"Led", &panel, Color::clRed};
-    Pipe pipe{"Pipe", &panel, Color::clGreen};
-    SevenSegment display{"Display", &panel, 3};
+    LedControl led{"Led", &panel, Color::clRed};
+    PipeControl pipe{"Pipe", &panel, Color::clGreen};
+    SevenSegmentControl display{"Display", &panel, 3};
     Switch mode{"Mode", &panel, false, "КАЛИБРОВКА", true};
     Switch rocker{"Rocker", &panel};
-    ColorButton button{"Button", &panel, Color::clNavy, {"ВЫКЛЮЧИТЬ"}};
+    ColorButtonControl button{"Button", &panel, Color::clNavy, {"ВЫКЛЮЧИТЬ"}};
     Label plain{"Plain", &panel, "Открыть"};
-    Rocker3Way upDown{"UpDown", &panel};
+    Rocker3WayControl upDown{"UpDown", &panel};
     Grid grid{"Grid", &panel};
     PageControl pages{"Pages", &root};
     TabSheet sheet1{"Sheet1", &pages, 0, "  ПЕРВАЯ  "};
@@ -276,8 +276,8 @@ TEST(Projection, ControlsInAWindowAreTouchedByTheWindowsName)
 TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
 {
     Control root("Root");
-    Led led("Led", &root);
-    Pipe pipe("Pipe", &root, Color::clGreen);
+    LedControl led("Led", &root);
+    PipeControl pipe("Pipe", &root, Color::clGreen);
     Switch captioned("Captioned", &root, false, "КОНТРОЛЬ", true);
     Switch bare("Bare", &root);
     ui::BevelPanel panel;

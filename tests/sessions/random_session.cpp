@@ -155,7 +155,7 @@ std::vector<std::string> nextStep(Random &random, const Station *station)
     }
     const std::string &name
         = operable.empty() || random.chance(5) ? random.pick(names) : random.pick(operable);
-    if (dynamic_cast<const Rocker3Way *>(station->control(name)))
+    if (dynamic_cast<const Rocker3WayControl *>(station->control(name)))
         return {(random.chance(50) ? "up " : "down ") + name};
     return {"touch " + name};
 }

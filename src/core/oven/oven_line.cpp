@@ -100,7 +100,7 @@ void OvenLine::transferPreBunker(int feed)
 {
     MainForm &f = m_form;
     const bool first = feed == out::PreBunker1Feed;
-    const Pipe &pipe = first ? f.iP1D : f.iP2D;
+    const PipeControl &pipe = first ? f.iP1D : f.iP2D;
     const bool preBunkerEmpty = (first ? f.iL1DL : f.iL2DL).active;
     const bool preBunkerFull = (first ? f.iL1DH : f.iL2DH).active;
     const bool binFull = (first ? f.iL1H : f.iL2H).active;

@@ -14,7 +14,7 @@ void Mimic::ShowInputs()
     // LED, and whether it lights on a set bit (false: an inverted bit), bit 0 first.
     const struct
     {
-        Led *led;
+        LedControl *led;
         bool litWhenSet;
     } leds[16] = {
         {&f.iL1DL, true}, {&f.iL1DH, false}, {&f.iL2DL, true},  {&f.iL2DH, false},
@@ -33,7 +33,7 @@ void Mimic::ShowFaults()
     m_plant.ShownFaultWord = m_plant.FaultWord;
     MainForm &f = m_form;
     const unsigned w = m_plant.FaultWord;
-    Pipe *feedPipes[6] = {&f.iP1D, &f.iP2D, &f.iP1, &f.iP2, &f.iP3, &f.iP4};
+    PipeControl *feedPipes[6] = {&f.iP1D, &f.iP2D, &f.iP1, &f.iP2, &f.iP3, &f.iP4};
     for (int bit = 0; bit < 6; ++bit)
         feedPipes[bit]->tubeColor = TestBit(bit, w) ? Color::clRed : Color::clGreen;
     const bool mixerFault = TestBit(6, w);
@@ -48,7 +48,7 @@ void Mimic::ShowOutputs()
 {
     MainForm &f = m_form;
     const unsigned w = m_plant.OutWord;
-    Pipe *pipes[6] = {&f.iP1D, &f.iP2D, &f.iP1, &f.iP2, &f.iP3, &f.iP4};
+    PipeControl *pipes[6] = {&f.iP1D, &f.iP2D, &f.iP1, &f.iP2, &f.iP3, &f.iP4};
     for (int bit = 0; bit < 6; ++bit)
         pipes[bit]->flowOn = TestBit(bit, w);
     f.iMIX.fanOn = TestBit(out::MixerMotor, w);
@@ -58,7 +58,7 @@ void Mimic::ShowOutputs()
 void Mimic::ShowGates()
 {
     MainForm &f = m_form;
-    Led *arrows[4] = {&f.iLCLW, &f.iLOLW, &f.iLCLM, &f.iLOLM};
+    LedControl *arrows[4] = {&f.iLCLW, &f.iLOLW, &f.iLCLM, &f.iLOLM};
     for (int bit = 0; bit < 4; ++bit)
         arrows[bit]->active = TestBit(bit, m_plant.GateWord);
 }

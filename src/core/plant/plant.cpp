@@ -12,7 +12,7 @@ bool TestBit(int n, unsigned word)
 
 bool Plant::outputBlocked(int n) const
 {
-    const Pipe *pipes[8] = {&m_form.iP1D, &m_form.iP2D, &m_form.iP1, &m_form.iP2,
+    const PipeControl *pipes[8] = {&m_form.iP1D, &m_form.iP2D, &m_form.iP1, &m_form.iP2,
                             &m_form.iP3,  &m_form.iP4,  nullptr,     &m_form.iTRN};
     if (n == out::MixerMotor)
         return m_form.Panel3.color == Color::clRed;

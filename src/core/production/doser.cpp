@@ -14,7 +14,7 @@ constexpr int DoserDone = 6;
 bool Sequencer::faultShown() const
 {
     const MainForm &f = m_form;
-    for (const Pipe *p : f.binPipes) {
+    for (const PipeControl *p : f.binPipes) {
         if (p->tubeColor == Color::clRed)
             return true;
     }

@@ -25,8 +25,8 @@ public:
     Label dxfLabel1{"dxfLabel1", &Panel1, "ОБНАРУЖЕН"};
     Label dxfLabel2{"dxfLabel2", &Panel1, "НЕЗАВЕРШЁННЫЙ ПРОЦЕСС !"};
     Label LName{"LName", &Panel1};
-    ColorButton dxfColorButton1{"dxfColorButton1", &Panel1, Color::clGreen, {"ПРОДОЛЖИТЬ"}};
-    ColorButton dxfColorButton2{"dxfColorButton2", &Panel1, Color::clRed, {"ОТМЕНИТЬ"}};
+    ColorButtonControl dxfColorButton1{"dxfColorButton1", &Panel1, Color::clGreen, {"ПРОДОЛЖИТЬ"}};
+    ColorButtonControl dxfColorButton2{"dxfColorButton2", &Panel1, Color::clRed, {"ОТМЕНИТЬ"}};
 
 private:
     void ContinueInterruptedRun();

@@ -38,7 +38,7 @@ bool RunControl::startAllowed() const
     const MainForm &f = m_form;
     if (f.LWork.caption.empty() || !f.iLWC.active || !f.iLMC.active)
         return false;
-    for (const Pipe *p : f.binPipes) {
+    for (const PipeControl *p : f.binPipes) {
         if (p->tubeColor == Color::clRed)
             return false;
     }

@@ -35,39 +35,39 @@ public:
     Label Label1{"Label1", &Panel2};
     Panel dxfGroupBox1{"dxfGroupBox1", &Panel1, Color::clSilver, " БУНКЕР №1 "};
     Switch iB1{"iB1", &dxfGroupBox1};
-    SevenSegment iSSB1{"iSSB1", &dxfGroupBox1, 3};
+    SevenSegmentControl iSSB1{"iSSB1", &dxfGroupBox1, 3};
     Panel dxfGroupBox2{"dxfGroupBox2", &Panel1, Color::clSilver, " БУНКЕР №2 "};
     Switch iB2{"iB2", &dxfGroupBox2};
-    SevenSegment iSSB2{"iSSB2", &dxfGroupBox2, 3};
+    SevenSegmentControl iSSB2{"iSSB2", &dxfGroupBox2, 3};
     Panel dxfGroupBox3{"dxfGroupBox3", &Panel1, Color::clSilver, " БУНКЕР №3 "};
     Switch iB3{"iB3", &dxfGroupBox3};
-    SevenSegment iSSB3{"iSSB3", &dxfGroupBox3, 3};
+    SevenSegmentControl iSSB3{"iSSB3", &dxfGroupBox3, 3};
     Panel dxfGroupBox4{"dxfGroupBox4", &Panel1, Color::clSilver, " БУНКЕР №4 "};
     Switch iB4{"iB4", &dxfGroupBox4};
-    SevenSegment iSSB4{"iSSB4", &dxfGroupBox4, 3};
+    SevenSegmentControl iSSB4{"iSSB4", &dxfGroupBox4, 3};
     Panel dxfGroupBox5{"dxfGroupBox5", &Panel1, Color::clSilver, " ДОБАВКА "};
     Switch iADD{"iADD", &dxfGroupBox5};
     Panel dxfGroupBox6{"dxfGroupBox6", &Panel1, Color::clSilver, "ПЕРЕМЕШАТЬ"};
     Switch iMIX{"iMIX", &dxfGroupBox6};
-    SevenSegment iSSMIX{"iSSMIX", &dxfGroupBox6, 3};
+    SevenSegmentControl iSSMIX{"iSSMIX", &dxfGroupBox6, 3};
     Panel dxfGroupBox7{"dxfGroupBox7", &Panel1, Color::clSilver, "ВРЕМЯ ВЫГРУЗКИ"};
     Switch iUNLD{"iUNLD", &dxfGroupBox7};
-    SevenSegment iSSUNLD{"iSSUNLD", &dxfGroupBox7, 3};
-    ColorButton dxfColorButton2{"dxfColorButton2", &Panel1, Color::clGreen, {"ЗАПИСАТЬ"}};
-    ColorButton dxfColorButton1{"dxfColorButton1", &Panel1, Color::clRed, {"ОТМЕНИТЬ"}};
+    SevenSegmentControl iSSUNLD{"iSSUNLD", &dxfGroupBox7, 3};
+    ColorButtonControl dxfColorButton2{"dxfColorButton2", &Panel1, Color::clGreen, {"ЗАПИСАТЬ"}};
+    ColorButtonControl dxfColorButton1{"dxfColorButton1", &Panel1, Color::clRed, {"ОТМЕНИТЬ"}};
 
     // The warning window; each refusal opens one more at the same place, "OK" closes the
     // one on top.
     Window warning{"Form4", 455, 60};
     Label warningLabel1{"Label1", &warning};
     Label warningLabel2{"Label2", &warning};
-    ColorButton warningOk{"dxfColorButton1", &warning, Color::clWhite, {"OK"}};
+    ColorButtonControl warningOk{"dxfColorButton1", &warning, Color::clWhite, {"OK"}};
 
 private:
     struct ValueEntry
     {
         Switch *toggle;
-        SevenSegment *display;
+        SevenSegmentControl *display;
         int mode;
         const char *prompt;
     };

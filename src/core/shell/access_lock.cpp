@@ -6,7 +6,7 @@
 
 namespace vantor {
 
-AccessLock::AccessLock(ColorButton &button, std::vector<ColorButton *> guarded, std::string &stored,
+AccessLock::AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded, std::string &stored,
                        const std::string &service, Keyboard &keyboard, Control &mainWindow,
                        int checkMode, int changeMode)
     : m_button(button)
@@ -32,7 +32,7 @@ void AccessLock::close()
 {
     m_button.color = Color::clRed;
     m_button.setCaption("ДОСТУП");
-    for (ColorButton *b : m_guarded)
+    for (ColorButtonControl *b : m_guarded)
         b->enabled = false;
 }
 
@@ -54,7 +54,7 @@ void AccessLock::CheckPassword()
     m_button.lines.clear();
     m_button.lines.push_back("НОВЫЙ");
     m_button.lines.push_back("ПАРОЛЬ");
-    for (ColorButton *b : m_guarded)
+    for (ColorButtonControl *b : m_guarded)
         b->enabled = true;
 }
 

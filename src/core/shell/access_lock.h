@@ -5,7 +5,7 @@
 
 namespace vantor {
 
-class ColorButton;
+class ColorButtonControl;
 class Control;
 class Keyboard;
 
@@ -15,7 +15,7 @@ class AccessLock
 {
 public:
     // `stored` is the password as the settings file holds it; `service` opens any lock.
-    AccessLock(ColorButton &button, std::vector<ColorButton *> guarded, std::string &stored,
+    AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded, std::string &stored,
                const std::string &service, Keyboard &keyboard, Control &mainWindow, int checkMode,
                int changeMode);
 
@@ -27,8 +27,8 @@ private:
     void CheckPassword();
     void StorePassword();
 
-    ColorButton &m_button;
-    std::vector<ColorButton *> m_guarded;
+    ColorButtonControl &m_button;
+    std::vector<ColorButtonControl *> m_guarded;
     std::string &m_stored;
     const std::string &m_service;
     Keyboard &m_keyboard;

@@ -51,28 +51,28 @@ std::vector<ShownProperty> fieldsOf(const Control &c)
                      return QVariant(captions);
                  }}};
     }
-    if (auto *led = dynamic_cast<const Led *>(&c)) {
+    if (auto *led = dynamic_cast<const LedControl *>(&c)) {
         return {{"active", [led] { return QVariant(led->active); }},
                 {"activeColor", [led] { return QVariant(toQColor(led->activeColor)); }}};
     }
-    if (auto *pipe = dynamic_cast<const Pipe *>(&c)) {
+    if (auto *pipe = dynamic_cast<const PipeControl *>(&c)) {
         return {{"tubeColor", [pipe] { return QVariant(toQColor(pipe->tubeColor)); }},
                 {"flowOn", [pipe] { return QVariant(pipe->flowOn); }}};
     }
-    if (auto *m = dynamic_cast<const Motor *>(&c)) {
+    if (auto *m = dynamic_cast<const MotorControl *>(&c)) {
         return {{"fanOn", [m] { return QVariant(m->fanOn); }},
                 {"backgroundColor", [m] { return QVariant(toQColor(m->backGroundColor)); }},
                 {"bladeColor1", [m] { return QVariant(toQColor(m->bladeColors[0])); }},
                 {"bladeColor2", [m] { return QVariant(toQColor(m->bladeColors[1])); }},
                 {"bladeColor3", [m] { return QVariant(toQColor(m->bladeColors[2])); }}};
     }
-    if (auto *s = dynamic_cast<const SevenSegment *>(&c)) {
+    if (auto *s = dynamic_cast<const SevenSegmentControl *>(&c)) {
         return {{"value", [s] { return QVariant(s->value); }},
                 {"powerOff", [s] { return QVariant(s->powerOff); }},
                 {"digits", [s] { return QVariant(s->digits); }},
                 {"showSign", [s] { return QVariant(s->showSign); }}};
     }
-    if (auto *bar = dynamic_cast<const LedBar *>(&c))
+    if (auto *bar = dynamic_cast<const LedBarControl *>(&c))
         return {{"position", [bar] { return QVariant(bar->position); }}};
     if (auto *sw = dynamic_cast<const Switch *>(&c)) {
         std::vector<ShownProperty> shown{{"active", [sw] { return QVariant(sw->active()); }}};
@@ -84,7 +84,7 @@ std::vector<ShownProperty> fieldsOf(const Control &c)
         return {{"rows", [grid] { return texts(grid->rows); }},
                 {"currentRow", [grid] { return QVariant(grid->current); }}};
     }
-    if (auto *b = dynamic_cast<const ColorButton *>(&c)) {
+    if (auto *b = dynamic_cast<const ColorButtonControl *>(&c)) {
         return {{"color", [b] { return QVariant(toQColor(b->color)); }},
                 {"lines", [b] { return texts(b->lines); }}};
     }
@@ -180,7 +180,7 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
         });
         return;
     }
-    if (auto *rocker = dynamic_cast<const Rocker3Way *>(&control)) {
+    if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
         TouchRelay::connect(widget, "upClicked()",
                             [this, rocker](int) { m_click(*rocker, rocker->onUpClick); });
         TouchRelay::connect(widget, "downClicked()",

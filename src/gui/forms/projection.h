@@ -19,8 +19,8 @@ namespace vantor::gui {
 // Shows the control model on widgets and sends touches back as station touches.
 //
 // A binding pairs one control with the widget of the same name. The control's kind says
-// which properties it shows (a Led its `active` and `activeColor`, a Pipe its `tubeColor`
-// and `flowOn`, …); any widget with properties of those names can show it, so the
+// which properties it shows (a LedControl its `active` and `activeColor`, a PipeControl its
+// `tubeColor` and `flowOn`, …); any widget with properties of those names can show it, so the
 // projection knows kinds, not widget classes. A widget's `clicked()` becomes a touch on its
 // control, a page control's `tabClicked(int)` a touch on that tab sheet, a three-way
 // rocker's `upClicked()` and `downClicked()` a click on that handler. Widgets keep no
