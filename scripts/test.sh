@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once as built for use,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer. The format check runs first;
+# its failure is reported at the end so that the tests still run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,9 +11,17 @@ XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 
+failed=()
+bash scripts/check-format.sh || failed+=(format)
+
 for preset in default asan; do
     echo "== $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "== failed checks: ${failed[*]}" >&2
+    exit 1
+fi

@@ -77,9 +77,9 @@ void writeSettings(Random &random, const std::string &dir)
     if (random.chance(35)) {
         const int step = random.below(7);
         ini << "[Производство]\nРабота=1\nРецепт=" << (random.chance(80) ? "ТРИ" : "НЕТУ")
-            << "\nВес3=" << random.below(8) << "\nПеремес=" << random.below(5)
-            << "\nШаг=" << step << "\nДозатор=" << random.below(10)
-            << "\nМиксер=" << random.below(13) << "\nА1=" << (random.chance(70) ? 0xD4AA : random.below(65536))
+            << "\nВес3=" << random.below(8) << "\nПеремес=" << random.below(5) << "\nШаг=" << step
+            << "\nДозатор=" << random.below(10) << "\nМиксер=" << random.below(13)
+            << "\nА1=" << (random.chance(70) ? 0xD4AA : random.below(65536))
             << "\nА2=" << (random.chance(70) ? 256 : random.below(512))
             << "\nМикс=" << random.below(2) << "\nСДозатор=" << 1 + random.below(3)
             << "\nСМиксер=" << random.below(3) << "\n4168-1=" << random.below(256)
@@ -89,7 +89,8 @@ void writeSettings(Random &random, const std::string &dir)
 }
 
 const std::vector<std::string> typedTexts
-    = {"1", "2", "3", "12", "0", "593", "450", "130", "20", "5", "-4", "ЖВР519", "А Б", "№.", "99999999999"};
+    = {"1",  "2", "3",  "12",     "0",   "593", "450",        "130",
+       "20", "5", "-4", "ЖВР519", "А Б", "№.",  "99999999999"};
 
 // The commands of one step, chosen from what the station shows now.
 std::vector<std::string> nextStep(Random &random, const Station *station)
@@ -128,10 +129,10 @@ std::vector<std::string> nextStep(Random &random, const Station *station)
     if (roll < 36) {
         // A password lock opened, and sometimes the recipe editor behind it.
         const bool recipes = random.chance(60);
-        std::vector<std::string> steps = {recipes ? "touch iSL2" : "touch iSL3",
-                                          recipes ? "touch dxfCB12" : "touch dxfColorButton1",
-                                          random.chance(85) ? "type \"593\"" : "type \"1\"",
-                                          "enter", "wait 0.5"};
+        std::vector<std::string> steps
+            = {recipes ? "touch iSL2" : "touch iSL3",
+               recipes ? "touch dxfCB12" : "touch dxfColorButton1",
+               random.chance(85) ? "type \"593\"" : "type \"1\"", "enter", "wait 0.5"};
         if (recipes && random.chance(70))
             steps.push_back(random.chance(50) ? "touch dxfCB9" : "touch dxfCB10");
         return steps;
