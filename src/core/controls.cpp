@@ -14,24 +14,16 @@ constexpr std::array colorNames = {
 };
 static_assert(colorNames.size() == static_cast<std::size_t>(Color::clDarkGreen) + 1);
 
-Property flag(const char *name, bool on)
+// Printed by vantor-sim; the panel shows it by other means than a widget property.
+Property printedOnly(const char *printed, PropertyValue value)
 {
-    return {name, on ? "1" : "0"};
+    return {printed, nullptr, std::move(value)};
 }
 
-Property colorProp(const char *name, Color c)
+// What the widget needs to look right but vantor-sim has never printed.
+Property panelOnly(const char *widget, PropertyValue value)
 {
-    return {name, colorName(c)};
-}
-
-Property text(const char *name, std::string value)
-{
-    return {name, std::move(value), true};
-}
-
-Property number(const char *name, int value)
-{
-    return {name, std::to_string(value)};
+    return {nullptr, widget, std::move(value)};
 }
 
 } // namespace
@@ -63,29 +55,28 @@ bool Control::operable() const
 
 void Control::properties(PropertyList &out) const
 {
-    out.push_back(flag("Visible", visible));
-    out.push_back(flag("Enabled", enabled));
+    // The projection shows these two on every widget, visibility through `shown()`.
+    out.push_back(printedOnly("Visible", visible));
+    out.push_back(printedOnly("Enabled", enabled));
     ownProperties(out);
 }
 
 void Panel::ownProperties(PropertyList &out) const
 {
-    out.push_back(colorProp("Color", color));
-    out.push_back(text("Caption", caption));
+    out.push_back({"Color", "color", color});
+    out.push_back({"Caption", "caption", caption});
 }
 
 void Label::ownProperties(PropertyList &out) const
 {
-    out.push_back(text("Caption", caption));
+    // A stock push button calls its caption "text".
+    out.push_back({"Caption", "caption", caption, "text"});
 }
 
 void ColorButtonControl::ownProperties(PropertyList &out) const
 {
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        joined += (i ? "|" : "") + lines[i];
-    out.push_back(colorProp("Color", color));
-    out.push_back(text("Caption", joined));
+    out.push_back({"Color", "color", color});
+    out.push_back({"Caption", "lines", lines});
 }
 
 void Switch::setActive(bool on)
@@ -99,38 +90,43 @@ void Switch::setActive(bool on)
 
 void Switch::ownProperties(PropertyList &out) const
 {
-    out.push_back(flag("Active", m_active));
+    out.push_back({"Active", "active", m_active});
     if (m_hasCaption)
-        out.push_back(text("Caption", caption));
+        out.push_back({"Caption", "caption", caption});
 }
 
 void LedControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(flag("Active", active));
-    out.push_back(colorProp("ActiveColor", activeColor));
+    out.push_back({"Active", "active", active});
+    out.push_back({"ActiveColor", "activeColor", activeColor});
 }
 
 void PipeControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(colorProp("TubeColor", tubeColor));
-    out.push_back(flag("FlowOn", flowOn));
+    out.push_back({"TubeColor", "tubeColor", tubeColor});
+    out.push_back({"FlowOn", "flowOn", flowOn});
 }
 
 void MotorControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(flag("FanOn", fanOn));
-    out.push_back(colorProp("BackGroundColor", backGroundColor));
+    out.push_back({"FanOn", "fanOn", fanOn});
+    out.push_back({"BackGroundColor", "backgroundColor", backGroundColor});
+    out.push_back(panelOnly("bladeColor1", bladeColors[0]));
+    out.push_back(panelOnly("bladeColor2", bladeColors[1]));
+    out.push_back(panelOnly("bladeColor3", bladeColors[2]));
 }
 
 void SevenSegmentControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(number("Value", value));
-    out.push_back(flag("PowerOff", powerOff));
+    out.push_back({"Value", "value", value});
+    out.push_back({"PowerOff", "powerOff", powerOff});
+    out.push_back(panelOnly("digits", digits));
+    out.push_back(panelOnly("showSign", showSign));
 }
 
 void LedBarControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(number("Position", position));
+    out.push_back({"Position", "position", position});
 }
 
 void PageControl::touchTab(int index)
@@ -145,20 +141,37 @@ void PageControl::touchTab(int index)
 
 void PageControl::ownProperties(PropertyList &out) const
 {
-    out.push_back(number("Page", page));
+    out.push_back({"Page", "currentIndex", page});
+    std::vector<std::string> captions;
+    for (const Control *child : children()) {
+        if (auto *sheet = dynamic_cast<const TabSheet *>(child))
+            captions.push_back(sheet->caption);
+    }
+    out.push_back(panelOnly("captions", std::move(captions)));
+}
+
+void TabSheet::ownProperties(PropertyList &out) const
+{
+    // The caption is drawn on the page control's tab header, not on the page.
+    out.push_back(printedOnly("Caption", caption));
 }
 
 void Window::properties(PropertyList &out) const
 {
-    out.push_back(flag("Visible", visible));
-    out.push_back(number("Left", left));
-    out.push_back(number("Top", top));
+    out.push_back(printedOnly("Visible", visible));
+    out.push_back(printedOnly("Left", left));
+    out.push_back(printedOnly("Top", top));
+    out.push_back(panelOnly("pos", ScreenPoint{left, top}));
 }
 
 void Grid::ownProperties(PropertyList &out) const
 {
+    // Printed as the caption of the highlighted row; the panel lists every row.
     const bool onRow = current >= 0 && current < static_cast<int>(rows.size());
-    out.push_back(text("Caption", onRow ? rows[static_cast<std::size_t>(current)] : std::string()));
+    out.push_back(
+        printedOnly("Caption", onRow ? rows[static_cast<std::size_t>(current)] : std::string()));
+    out.push_back(panelOnly("rows", rows));
+    out.push_back(panelOnly("currentRow", current));
 }
 
 } // namespace vantor

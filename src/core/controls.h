@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace vantor {
@@ -34,13 +35,27 @@ enum class Color {
 const char *colorName(Color c);
 bool colorFromName(const std::string &name, Color &out);
 
-// One property as the script runner prints it: its name, its text, and whether the text
-// is printed in quotes.
+// A place on the panel in pixels, such as a window's left and top.
+struct ScreenPoint
+{
+    int x = 0;
+    int y = 0;
+};
+
+// A value a control shows, typed: vantor-sim prints it, the panel converts it for a widget.
+using PropertyValue
+    = std::variant<bool, int, Color, std::string, std::vector<std::string>, ScreenPoint>;
+
+// One property a control shows: its name in vantor-sim's print and expect, the widget
+// property that shows it on the panel (or `alias`, as "text" on a stock push button), and
+// its value. Without a printed name it is for the panel only; without a widget property
+// the panel shows it some other way (a tab sheet's caption on its page control's header).
 struct Property
 {
-    std::string name;
-    std::string value;
-    bool quoted = false;
+    const char *printed;
+    const char *widget;
+    PropertyValue value;
+    const char *alias = nullptr;
 };
 using PropertyList = std::vector<Property>;
 
@@ -78,6 +93,8 @@ public:
         if (onClick)
             onClick();
     }
+    // Everything the control shows, in the order vantor-sim prints it; the one description
+    // of a kind that both the script runner and the panel read.
     virtual void properties(PropertyList &out) const;
     const std::vector<Control *> &children() const { return m_children; }
 
@@ -181,7 +198,8 @@ public:
 class LedControl : public Control
 {
 public:
-    LedControl(std::string name, Control *parent, Color activeColor = Color::clLime, bool active = false)
+    LedControl(std::string name, Control *parent, Color activeColor = Color::clLime,
+               bool active = false)
         : Control(std::move(name), parent)
         , active(active)
         , activeColor(activeColor)
@@ -225,7 +243,7 @@ class SevenSegmentControl : public Control
 {
 public:
     SevenSegmentControl(std::string name, Control *parent, int digits, bool showSign = false,
-                 bool powerOff = false)
+                        bool powerOff = false)
         : Control(std::move(name), parent)
         , powerOff(powerOff)
         , digits(digits)
@@ -279,6 +297,9 @@ public:
     bool operable() const override { return m_pages->operable(); }
     int index() const { return m_index; }
 
+protected:
+    void ownProperties(PropertyList &out) const override;
+
 private:
     PageControl *m_pages;
     int m_index;
@@ -309,7 +330,6 @@ public:
     int current = -1;
 
 protected:
-    // Printed as the caption of the highlighted row.
     void ownProperties(PropertyList &out) const override;
 };
 

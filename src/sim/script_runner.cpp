@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <variant>
 
 namespace vantor {
 
@@ -26,6 +27,30 @@ std::string shown(const std::string &value, bool quoted)
 {
     return quoted ? "\"" + value + "\"" : value;
 }
+
+// A property's value as print writes it; texts are quoted, a caption's lines joined by '|'.
+struct PrintedValue
+{
+    std::string text;
+    bool quoted = false;
+
+    explicit PrintedValue(const PropertyValue &value) { std::visit(*this, value); }
+    void operator()(bool on) { text = on ? "1" : "0"; }
+    void operator()(int number) { text = std::to_string(number); }
+    void operator()(Color c) { text = colorName(c); }
+    void operator()(const std::string &s)
+    {
+        text = s;
+        quoted = true;
+    }
+    void operator()(const std::vector<std::string> &lines)
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            text += (i ? "|" : "") + lines[i];
+        quoted = true;
+    }
+    void operator()(ScreenPoint p) { text = std::to_string(p.x) + "," + std::to_string(p.y); }
+};
 
 // Seconds as written ("0.5", "30") to milliseconds, without floating point.
 bool parseSeconds(const std::string &text, long long &ms)
@@ -231,8 +256,12 @@ void ScriptRunner::print(const std::string &name)
         PropertyList props;
         c->properties(props);
         m_out << name;
-        for (const Property &p : props)
-            m_out << ' ' << p.name << '=' << shown(p.value, p.quoted);
+        for (const Property &p : props) {
+            if (!p.printed)
+                continue;
+            const PrintedValue v(p.value);
+            m_out << ' ' << p.printed << '=' << shown(v.text, v.quoted);
+        }
         m_out << '\n';
     } else if (const auto v = namedValue(station(), name)) {
         m_out << name << '=' << shown(v->text, v->quoted) << '\n';
@@ -255,9 +284,10 @@ void ScriptRunner::expect(const std::string &target, const std::string &value)
         c->properties(props);
         bool found = false;
         for (const Property &p : props) {
-            if (p.name == prop) {
-                actual = p.value;
-                quoted = p.quoted;
+            if (p.printed && p.printed == prop) {
+                const PrintedValue v(p.value);
+                actual = v.text;
+                quoted = v.quoted;
                 found = true;
             }
         }

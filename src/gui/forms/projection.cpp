@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <stdexcept>
+#include <variant>
 
 #include "colors.h"
 #include "controls.h"
@@ -16,99 +17,37 @@ QString text(const std::string &s)
     return QString::fromStdString(s);
 }
 
-QVariant texts(const std::vector<std::string> &lines)
+struct ToVariant
 {
-    QStringList out;
-    for (const std::string &line : lines)
-        out.append(text(line));
-    return out;
-}
-
-// One property a control kind shows.
-struct ShownProperty
-{
-    const char *property;
-    std::function<QVariant()> read;
-    // Another name the property may have, such as "text" on a stock push button.
-    const char *alias = nullptr;
+    QVariant operator()(bool on) const { return on; }
+    QVariant operator()(int number) const { return number; }
+    QVariant operator()(Color c) const { return toQColor(c); }
+    QVariant operator()(const std::string &s) const { return text(s); }
+    QVariant operator()(const std::vector<std::string> &lines) const
+    {
+        QStringList out;
+        for (const std::string &line : lines)
+            out.append(text(line));
+        return out;
+    }
+    QVariant operator()(ScreenPoint p) const { return QPoint(p.x, p.y); }
 };
 
-std::vector<ShownProperty> fieldsOf(const Control &c)
-{
-    // Derived kinds first: a tab sheet is a label, but its caption sits on the tab header.
-    if (dynamic_cast<const TabSheet *>(&c))
-        return {};
-    if (auto *w = dynamic_cast<const Window *>(&c))
-        return {{"pos", [w] { return QVariant(QPoint(w->left, w->top)); }}};
-    if (auto *pages = dynamic_cast<const PageControl *>(&c)) {
-        return {{"currentIndex", [pages] { return QVariant(pages->page); }},
-                {"captions", [pages] {
-                     QStringList captions;
-                     for (const Control *child : pages->children()) {
-                         if (auto *sheet = dynamic_cast<const TabSheet *>(child))
-                             captions.append(text(sheet->caption));
-                     }
-                     return QVariant(captions);
-                 }}};
-    }
-    if (auto *led = dynamic_cast<const LedControl *>(&c)) {
-        return {{"active", [led] { return QVariant(led->active); }},
-                {"activeColor", [led] { return QVariant(toQColor(led->activeColor)); }}};
-    }
-    if (auto *pipe = dynamic_cast<const PipeControl *>(&c)) {
-        return {{"tubeColor", [pipe] { return QVariant(toQColor(pipe->tubeColor)); }},
-                {"flowOn", [pipe] { return QVariant(pipe->flowOn); }}};
-    }
-    if (auto *m = dynamic_cast<const MotorControl *>(&c)) {
-        return {{"fanOn", [m] { return QVariant(m->fanOn); }},
-                {"backgroundColor", [m] { return QVariant(toQColor(m->backGroundColor)); }},
-                {"bladeColor1", [m] { return QVariant(toQColor(m->bladeColors[0])); }},
-                {"bladeColor2", [m] { return QVariant(toQColor(m->bladeColors[1])); }},
-                {"bladeColor3", [m] { return QVariant(toQColor(m->bladeColors[2])); }}};
-    }
-    if (auto *s = dynamic_cast<const SevenSegmentControl *>(&c)) {
-        return {{"value", [s] { return QVariant(s->value); }},
-                {"powerOff", [s] { return QVariant(s->powerOff); }},
-                {"digits", [s] { return QVariant(s->digits); }},
-                {"showSign", [s] { return QVariant(s->showSign); }}};
-    }
-    if (auto *bar = dynamic_cast<const LedBarControl *>(&c))
-        return {{"position", [bar] { return QVariant(bar->position); }}};
-    if (auto *sw = dynamic_cast<const Switch *>(&c)) {
-        std::vector<ShownProperty> shown{{"active", [sw] { return QVariant(sw->active()); }}};
-        if (sw->hasCaption())
-            shown.push_back({"caption", [sw] { return QVariant(text(sw->caption)); }});
-        return shown;
-    }
-    if (auto *grid = dynamic_cast<const Grid *>(&c)) {
-        return {{"rows", [grid] { return texts(grid->rows); }},
-                {"currentRow", [grid] { return QVariant(grid->current); }}};
-    }
-    if (auto *b = dynamic_cast<const ColorButtonControl *>(&c)) {
-        return {{"color", [b] { return QVariant(toQColor(b->color)); }},
-                {"lines", [b] { return texts(b->lines); }}};
-    }
-    if (auto *panel = dynamic_cast<const Panel *>(&c)) {
-        return {{"color", [panel] { return QVariant(toQColor(panel->color)); }},
-                {"caption", [panel] { return QVariant(text(panel->caption)); }}};
-    }
-    if (auto *label = dynamic_cast<const Label *>(&c))
-        return {{"caption", [label] { return QVariant(text(label->caption)); }, "text"}};
-    // Plain containers, and kinds whose state is all in their touches, show only
-    // whether they are visible and enabled.
-    return {};
-}
-
-QMetaProperty findProperty(const QWidget *widget, const ShownProperty &wanted)
+QMetaProperty findProperty(const QWidget *widget, const Property &wanted)
 {
     const QMetaObject *meta = widget->metaObject();
-    int index = meta->indexOfProperty(wanted.property);
+    int index = meta->indexOfProperty(wanted.widget);
     if (index < 0 && wanted.alias)
         index = meta->indexOfProperty(wanted.alias);
     return index < 0 ? QMetaProperty() : meta->property(index);
 }
 
 } // namespace
+
+QVariant toVariant(const PropertyValue &value)
+{
+    return std::visit(ToVariant(), value);
+}
 
 // Turns a widget signal, found by its signature at run time, into a touch.
 class TouchRelay : public QObject
@@ -154,14 +93,18 @@ Projection::Projection(Touch touch, Click click)
 void Projection::bind(const Control &control, QWidget *widget, std::string touchName)
 {
     Binding binding{&control, widget, {}};
-    for (ShownProperty &wanted : fieldsOf(control)) {
-        const QMetaProperty property = findProperty(widget, wanted);
+    PropertyList shown;
+    control.properties(shown);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!shown[i].widget)
+            continue;
+        const QMetaProperty property = findProperty(widget, shown[i]);
         if (!property.isValid() || !property.isWritable()) {
             throw std::logic_error("widget " + widget->objectName().toStdString() + " of class "
                                    + widget->metaObject()->className() + " cannot show property "
-                                   + wanted.property + " of control " + control.name());
+                                   + shown[i].widget + " of control " + control.name());
         }
-        binding.fields.push_back({property, std::move(wanted.read)});
+        binding.fields.push_back({i, property});
     }
     m_bindings.push_back(std::move(binding));
     connectTouches(control, widget, touchName.empty() ? control.name() : touchName);
@@ -229,8 +172,10 @@ void Projection::sync()
         if (!w)
             continue;
         // State first, so that a widget coming into view already shows the right thing.
+        PropertyList shown;
+        b.control->properties(shown);
         for (const Field &f : b.fields)
-            f.property.write(w, f.read());
+            f.property.write(w, toVariant(shown[f.index].value));
         if (w->testAttribute(Qt::WA_Disabled) == b.control->enabled)
             w->setEnabled(b.control->enabled);
         if (w->isHidden() == b.control->shown())

@@ -8,23 +8,25 @@
 #include <string>
 #include <vector>
 
-class QWidget;
+#include "controls.h"
 
-namespace vantor {
-class Control;
-}
+class QWidget;
 
 namespace vantor::gui {
 
+// A value of the control model as a widget property takes it (a colour as its RGB).
+QVariant toVariant(const PropertyValue &value);
+
 // Shows the control model on widgets and sends touches back as station touches.
 //
-// A binding pairs one control with the widget of the same name. The control's kind says
-// which properties it shows (a LedControl its `active` and `activeColor`, a PipeControl its
-// `tubeColor` and `flowOn`, …); any widget with properties of those names can show it, so the
-// projection knows kinds, not widget classes. A widget's `clicked()` becomes a touch on its
-// control, a page control's `tabClicked(int)` a touch on that tab sheet, a three-way
-// rocker's `upClicked()` and `downClicked()` a click on that handler. Widgets keep no
-// state of their own: after every event `sync()` writes the model onto all of them.
+// A binding pairs one control with the widget of the same name. The control describes
+// what it shows and under which widget property (a LedControl its `active` and
+// `activeColor`, a PipeControl its `tubeColor` and `flowOn`, …); any widget with properties
+// of those names can show it, so the projection knows kinds, not widget classes.
+// A widget's `clicked()` becomes a touch on its control, a page control's `tabClicked(int)`
+// a touch on that tab sheet, a three-way rocker's `upClicked()` and `downClicked()` a click
+// on that handler. Widgets keep no state of their own: after every event `sync()` writes
+// the model onto all of them.
 class Projection
 {
 public:
@@ -48,10 +50,11 @@ public:
     QWidget *widgetOf(const Control &control) const;
 
 private:
+    // A property of the control's description and the widget property that shows it.
     struct Field
     {
+        std::size_t index;
         QMetaProperty property;
-        std::function<QVariant()> read;
     };
     struct Binding
     {
