@@ -14,31 +14,30 @@ using namespace layout;
 
 namespace {
 
-BevelPanel *frame(QWidget *window, const char *name, const QSize &size, const char *color,
-                  int bevelWidth)
+BevelPanel *frame(QWidget *window, const char *name, const QSize &size, Color color, int bevelWidth)
 {
     auto *f = panel(window, name, QRect(QPoint(0, 0), size), BevelPanel::Bevel::Raised, bevelWidth);
-    f->setColor(theme().color(color));
+    f->setColor(toQColor(color));
     f->hide();
     return f;
 }
 
 Label3D *flatLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
-                   const char *color)
+                   Color color)
 {
     auto *label = place<Label3D>(parent, name, geometry);
     label->setFont(font);
     label->setRelief(Label3D::Relief::Flat);
-    label->setTextColor(theme().color(color));
+    label->setTextColor(toQColor(color));
     return label;
 }
 
 ColorButton *button(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
-                    const char *textColor)
+                    Color textColor)
 {
     auto *b = place<ColorButton>(parent, name, geometry);
     b->setFont(font);
-    b->setTextColor(theme().color(textColor));
+    b->setTextColor(toQColor(textColor));
     return b;
 }
 
@@ -78,15 +77,15 @@ void buildKeys(QWidget *keyboard)
 
 QWidget *buildKeyboard(QWidget *window)
 {
-    auto *keyboard = frame(window, "Form2", {1016, 273}, "clTeal", 1);
+    auto *keyboard = frame(window, "Form2", {1016, 273}, Color::clTeal, 1);
 
     // The prompt ends just left of the entry field, however long it is.
     auto *prompt
-        = flatLabel(keyboard, "Label1", {8, 8, 409, 28}, theme().font(19, true), "clWhite");
+        = flatLabel(keyboard, "Label1", {8, 8, 409, 28}, theme().font(19, true), Color::clWhite);
     prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto *entry = panel(keyboard, "Edit1", {424, 8, 289, 28}, BevelPanel::Bevel::Lowered, 2);
-    entry->setColor(theme().color("clWhite"));
+    entry->setColor(toQColor(Color::clWhite));
     entry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont upper = theme().font(16, true);
     upper.setCapitalization(QFont::AllUppercase);
@@ -98,14 +97,14 @@ QWidget *buildKeyboard(QWidget *window)
 
 QWidget *buildRecipeEditor(QWidget *window)
 {
-    auto *editor = frame(window, "Form3", {565, 416}, "clSilver", 0);
+    auto *editor = frame(window, "Form3", {565, 416}, Color::clSilver, 0);
     auto *panel1 = panel(editor, "Panel1", editor->rect(), BevelPanel::Bevel::Raised, 3);
 
-    flatLabel(panel1, "Label2", {104, 8, 300, 24}, theme().font(19, true), "clBlack")
+    flatLabel(panel1, "Label2", {104, 8, 300, 24}, theme().font(19, true), Color::clBlack)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *nameBox = panel(panel1, "Panel2", {24, 32, 409, 49}, BevelPanel::Bevel::Lowered, 2);
     nameBox->setInnerBevel(BevelPanel::Bevel::Lowered);
-    flatLabel(nameBox, "Label1", {8, 8, 393, 33}, theme().font(27, true), "clLime")
+    flatLabel(nameBox, "Label1", {8, 8, 393, 33}, theme().font(27, true), Color::clLime)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     const struct
@@ -127,15 +126,15 @@ QWidget *buildRecipeEditor(QWidget *window)
     for (const auto &e : entries) {
         auto *box = group(panel1, e.box, e.place, nullptr, 12, Title::Centred);
         auto *toggle = place<SwitchLed>(box, e.toggle, {8, 24, 81, 81});
-        toggle->setActiveColor(theme().color("clLime"));
+        toggle->setActiveColor(toQColor(Color::clLime));
         if (!e.value)
             continue;
         place<SevenSegment>(box, e.value, {e.valueAt, QSize(82, 46)})
-            ->setSegmentColor(theme().color("clLime"));
+            ->setSegmentColor(toQColor(Color::clLime));
     }
 
-    button(panel1, "dxfColorButton2", {440, 208, 113, 89}, theme().font(13, true), "clYellow");
-    button(panel1, "dxfColorButton1", {440, 312, 113, 89}, theme().font(13, true), "clYellow");
+    button(panel1, "dxfColorButton2", {440, 208, 113, 89}, theme().font(13, true), Color::clYellow);
+    button(panel1, "dxfColorButton1", {440, 312, 113, 89}, theme().font(13, true), Color::clYellow);
     return editor;
 }
 
@@ -146,32 +145,32 @@ QWidget *buildRecipeWarning(QWidget *window)
     constexpr int border = 3;
     constexpr int titleHeight = 19;
     auto *warning = frame(window, "Form4", client + QSize(2 * border, 2 * border + titleHeight),
-                          "clSilver", 2);
+                          Color::clSilver, 2);
     auto *titleBar = new GradientPanel(warning);
     titleBar->setGeometry(border, border, client.width(), titleHeight - 1);
     titleBar->setOrientation(Qt::Horizontal);
-    titleBar->setStartColor(theme().color("clNavy"));
-    titleBar->setEndColor(theme().color("clSkyBlue"));
+    titleBar->setStartColor(toQColor(Color::clNavy));
+    titleBar->setEndColor(toQColor(Color::clSkyBlue));
     titleBar->setOutlined(false);
     auto *title = text(titleBar, titleBar->rect(), "        ПРЕДУПРЕЖДЕНИЕ !",
                        theme().font(12, true), Label3D::Relief::Flat);
-    title->setTextColor(theme().color("clWhite"));
+    title->setTextColor(toQColor(Color::clWhite));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto *area = new BevelPanel(warning);
     area->setGeometry({QPoint(border, border + titleHeight), client});
     area->setOuterBevel(BevelPanel::Bevel::None);
-    area->setColor(theme().color("clRed"));
+    area->setColor(toQColor(Color::clRed));
     const QFont line = theme().font(30, true);
-    flatLabel(area, "Label1", {16, 40, 518, 37}, line, "clWhite");
-    flatLabel(area, "Label2", {32, 104, 480, 37}, line, "clWhite");
-    button(area, "dxfColorButton1", {200, 192, 153, 145}, theme().font(59, true), "clBlack");
+    flatLabel(area, "Label1", {16, 40, 518, 37}, line, Color::clWhite);
+    flatLabel(area, "Label2", {32, 104, 480, 37}, line, Color::clWhite);
+    button(area, "dxfColorButton1", {200, 192, 153, 145}, theme().font(59, true), Color::clBlack);
     return warning;
 }
 
 QWidget *buildResumeOffer(QWidget *window)
 {
-    auto *offer = frame(window, "Form5", {581, 378}, "clSilver", 0);
+    auto *offer = frame(window, "Form5", {581, 378}, Color::clSilver, 0);
     auto *panel1 = panel(offer, "Panel1", offer->rect(), BevelPanel::Bevel::Raised, 5);
 
     const struct
@@ -179,24 +178,24 @@ QWidget *buildResumeOffer(QWidget *window)
         const char *name;
         QRect place;
         int pixels;
-        const char *color;
-        const char *shadow;
+        Color color;
+        Color shadow;
     } lines[] = {
-        {"dxfLabel1", {56, 8, 473, 57}, 32, "clBlack", "clGray"},
-        {"dxfLabel2", {32, 56, 521, 57}, 32, "clBlack", "clGray"},
-        {"LName", {40, 104, 513, 57}, 37, "clMaroon", "clYellow"},
+        {"dxfLabel1", {56, 8, 473, 57}, 32, Color::clBlack, Color::clGray},
+        {"dxfLabel2", {32, 56, 521, 57}, 32, Color::clBlack, Color::clGray},
+        {"LName", {40, 104, 513, 57}, 37, Color::clMaroon, Color::clYellow},
     };
     for (const auto &l : lines) {
         auto *label = place<Label3D>(panel1, l.name, l.place);
         label->setFont(theme().font(l.pixels, true));
         label->setRelief(Label3D::Relief::Shadow);
-        label->setTextColor(theme().color(l.color));
-        label->setShadowColor(theme().color(l.shadow));
+        label->setTextColor(toQColor(l.color));
+        label->setShadowColor(toQColor(l.shadow));
     }
 
     const QFont choice = theme().font(32, true);
-    button(panel1, "dxfColorButton1", {16, 176, 265, 185}, choice, "clYellow");
-    button(panel1, "dxfColorButton2", {296, 176, 265, 185}, choice, "clYellow");
+    button(panel1, "dxfColorButton1", {16, 176, 265, 185}, choice, Color::clYellow);
+    button(panel1, "dxfColorButton2", {296, 176, 265, 185}, choice, Color::clYellow);
     return offer;
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "colors.h"
 #include "instruments/bevel_panel.h"
 #include "instruments/framed_group_box.h"
 #include "instruments/label_3d.h"
@@ -11,6 +12,8 @@
 
 namespace vantor::gui::layout {
 
+// Fonts come from the instruments' theme. Colours are the station's own,
+// toQColor(Color::clTeal), so that a misspelt one does not compile.
 inline const instruments::Theme &theme()
 {
     return instruments::Theme::standard();

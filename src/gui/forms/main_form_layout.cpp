@@ -26,11 +26,11 @@ void buildBands(QWidget *form, const Theme &theme)
 {
     auto *title = panel(form, "Panel19", {0, 0, 1016, 33}, BevelPanel::Bevel::Raised, 3);
     title->setFont(theme.font(24, true));
-    title->setTextColor(theme.color("clWhite"));
+    title->setTextColor(toQColor(Color::clWhite));
 
     auto *status = panel(form, "Panel20", {0, 730, 1016, 30}, BevelPanel::Bevel::Raised, 2);
     status->setFont(theme.font(21, true));
-    status->setTextColor(theme.color("clWhite"));
+    status->setTextColor(toQColor(Color::clWhite));
 }
 
 void buildWorkArea(QWidget *form, const Theme &theme)
@@ -65,8 +65,8 @@ void buildControlPanel(QWidget *form, const Theme &theme)
     prepare->setFont(theme.font(16, true));
 
     auto *rocker = place<RockerSwitch>(group, "iSR1", {32, 64, 97, 177});
-    rocker->setIndicatorColor(theme.color("clRed"));
-    rocker->setBackgroundColor(theme.color("clSilver"));
+    rocker->setIndicatorColor(toQColor(Color::clRed));
+    rocker->setBackgroundColor(toQColor(Color::clSilver));
 
     auto *modes = panel(group, "Panel5", {146, 22, 855, 91}, BevelPanel::Bevel::Raised, 3);
     const char *switches[] = {"iSL1", "iSL2", "iSL3", "iSL4", "iSL5"};
@@ -74,8 +74,8 @@ void buildControlPanel(QWidget *form, const Theme &theme)
     for (int i = 0; i < 5; ++i) {
         auto *s = place<SwitchLed>(modes, switches[i], {switchLeft[i], 8, 161, 73});
         s->setFont(theme.font(13, true));
-        s->setActiveColor(theme.color("clYellow"));
-        s->setBackgroundColor(theme.color("clMoneyGreen"));
+        s->setActiveColor(toQColor(Color::clYellow));
+        s->setBackgroundColor(toQColor(Color::clMoneyGreen));
         s->setIndicatorHeight(20);
         s->setIndicatorMargin(10);
         s->setCaptionMargin(5);
@@ -97,7 +97,7 @@ QWidget *buildMainForm(QWidget *window)
     form->setFont(theme.font(11));
     form->setAutoFillBackground(true);
     QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, theme.color("clGray"));
+    palette.setColor(QPalette::Window, toQColor(Color::clGray));
     form->setPalette(palette);
 
     buildBands(form, theme);

@@ -18,20 +18,20 @@ namespace {
 
 // The plant's own surfaces: bunkers, bins, hoppers, the oven. Built before the lamps and
 // displays that sit on them, so that those stay on top.
-void surface(QWidget *mimic, const QRect &geometry, const char *from, const char *to)
+void surface(QWidget *mimic, const QRect &geometry, Color from, Color to)
 {
     auto *g = new GradientPanel(mimic);
     g->setGeometry(geometry);
-    g->setStartColor(theme().color(from));
-    g->setEndColor(theme().color(to));
+    g->setStartColor(toQColor(from));
+    g->setEndColor(toQColor(to));
 }
 
 // White bold lettering with a maroon shadow, the mimic's captions.
 void caption(QWidget *mimic, const QRect &geometry, const char *what, int pixels = 13)
 {
     auto *label = text(mimic, geometry, what, theme().font(pixels, true), Label3D::Relief::Shadow);
-    label->setTextColor(theme().color("clWhite"));
-    label->setShadowColor(theme().color("clMaroon"));
+    label->setTextColor(toQColor(Color::clWhite));
+    label->setShadowColor(toQColor(Color::clMaroon));
 }
 
 Led *lamp(QWidget *mimic, const char *name, const QRect &geometry, Led::Shape shape)
@@ -41,10 +41,10 @@ Led *lamp(QWidget *mimic, const char *name, const QRect &geometry, Led::Shape sh
     return led;
 }
 
-SevenSegment *display(QWidget *parent, const char *name, const QRect &geometry, const char *color)
+SevenSegment *display(QWidget *parent, const char *name, const QRect &geometry, Color color)
 {
     auto *d = place<SevenSegment>(parent, name, geometry);
-    d->setSegmentColor(theme().color(color));
+    d->setSegmentColor(toQColor(color));
     return d;
 }
 
@@ -54,7 +54,7 @@ void feeder(QWidget *mimic, const char *name, const QRect &geometry, Pipe::Direc
     auto *pipe = place<Pipe>(mimic, name, geometry);
     pipe->setMarkShape(Pipe::MarkShape::Triangle);
     pipe->setMarkSize(12);
-    pipe->setFlowColor(theme().color("clRed"));
+    pipe->setFlowColor(toQColor(Color::clRed));
     pipe->setFlowIntervalMs(100);
     pipe->setDirection(direction);
 }
@@ -62,7 +62,7 @@ void feeder(QWidget *mimic, const char *name, const QRect &geometry, Pipe::Direc
 // Sand heap, conveyor and oven on the left of the plant.
 void buildOvenLine(QWidget *mimic)
 {
-    surface(mimic, {8, 72, 72, 161}, "clYellow", "clOlive");
+    surface(mimic, {8, 72, 72, 161}, Color::clYellow, Color::clOlive);
     const char *heap[] = {"П", "Е", "С", "О", "К"};
     for (int i = 0; i < 5; ++i)
         caption(mimic, {8, 76 + 31 * i, 72, 31}, heap[i], 21);
@@ -70,31 +70,31 @@ void buildOvenLine(QWidget *mimic)
     auto *conveyor = place<Pipe>(mimic, "iTRN", {80, 136, 89, 25});
     conveyor->setMarkShape(Pipe::MarkShape::Circle);
     conveyor->setMarkSize(20);
-    conveyor->setFlowColor(theme().color("clOlive"));
+    conveyor->setFlowColor(toQColor(Color::clOlive));
     conveyor->setFlowIntervalMs(200);
     conveyor->setMarksWhenOff(true);
     caption(mimic, {92, 80, 60, 22}, "V %", 16);
-    display(mimic, "iSSV", {96, 104, 52, 28}, "clLime");
+    display(mimic, "iSSV", {96, 104, 52, 28}, Color::clLime);
 
     lamp(mimic, "iLAOK", {184, 16, 41, 41}, Led::Shape::Round);
     caption(mimic, {232, 26, 90, 22}, "ВОЗДУХ", 16);
 
-    surface(mimic, {168, 120, 137, 57}, "clSkyBlue", "clNavy");
+    surface(mimic, {168, 120, 137, 57}, Color::clSkyBlue, Color::clNavy);
     caption(mimic, {168, 120, 137, 57}, "ПЕЧЬ", 27);
-    surface(mimic, {304, 112, 78, 73}, "clSkyBlue", "clNavy");
+    surface(mimic, {304, 112, 78, 73}, Color::clSkyBlue, Color::clNavy);
     caption(mimic, {304, 114, 78, 30}, "Т °С", 16);
-    display(mimic, "iSST", {317, 149, 52, 28}, "clLime");
+    display(mimic, "iSST", {317, 149, 52, 28}, Color::clLime);
 }
 
 // Pre-bunkers, bins and the feeders between them and into the scale hopper.
 void buildBins(QWidget *mimic)
 {
-    surface(mimic, {378, 58, 46, 88}, "clYellow", "clOlive");
-    surface(mimic, {378, 148, 46, 88}, "clWhite", "clOlive");
-    surface(mimic, {522, 58, 46, 88}, "clYellow", "clOlive");
-    surface(mimic, {522, 148, 46, 88}, "clWhite", "clOlive");
-    surface(mimic, {882, 58, 46, 88}, "clWhite", "clGreen");
-    surface(mimic, {882, 148, 46, 88}, "clWhite", "clNavy");
+    surface(mimic, {378, 58, 46, 88}, Color::clYellow, Color::clOlive);
+    surface(mimic, {378, 148, 46, 88}, Color::clWhite, Color::clOlive);
+    surface(mimic, {522, 58, 46, 88}, Color::clYellow, Color::clOlive);
+    surface(mimic, {522, 148, 46, 88}, Color::clWhite, Color::clOlive);
+    surface(mimic, {882, 58, 46, 88}, Color::clWhite, Color::clGreen);
+    surface(mimic, {882, 148, 46, 88}, Color::clWhite, Color::clNavy);
 
     const struct
     {
@@ -132,15 +132,15 @@ void buildBins(QWidget *mimic)
         {"iSSW4", "iLabel4b", {784, 152}},
     };
     for (const auto &d : doses) {
-        display(mimic, d.display, {d.at, QSize(52, 28)}, "clLime");
+        display(mimic, d.display, {d.at, QSize(52, 28)}, Color::clLime);
         caption(mimic, {d.at.x() + 54, d.at.y() + 4, 32, 22}, "КГ");
         // The warning appears under the display when the bin runs empty.
         auto *empty = place<Label3D>(mimic, d.empty, {d.at.x() - 24, d.at.y() + 58, 80, 28});
         empty->setFont(theme().font(21, true));
         empty->setRelief(Label3D::Relief::Shadow);
         empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        empty->setTextColor(theme().color("clRed"));
-        empty->setShadowColor(theme().color("clWhite"));
+        empty->setTextColor(toQColor(Color::clRed));
+        empty->setShadowColor(toQColor(Color::clWhite));
     }
 }
 
@@ -148,7 +148,7 @@ void buildBins(QWidget *mimic)
 void buildGate(QWidget *mimic, int y, const char *closed, const char *open,
                const char *closeCommand, const char *openCommand)
 {
-    surface(mimic, {704, y, 49, 25}, "clWhite", "clGray");
+    surface(mimic, {704, y, 49, 25}, Color::clWhite, Color::clGray);
     lamp(mimic, closed, {705, y + 2, 21, 21}, Led::Shape::Diamond);
     lamp(mimic, open, {729, y + 2, 21, 21}, Led::Shape::Diamond);
     lamp(mimic, closeCommand, {672, y + 3, 30, 17}, Led::Shape::ArrowRight);
@@ -159,27 +159,27 @@ void buildGate(QWidget *mimic, int y, const char *closed, const char *open,
 void buildScaleAndMixer(QWidget *mimic)
 {
     caption(mimic, {612, 18, 58, 28}, "ВЕС", 19);
-    auto *total = display(mimic, "iSSWG", {672, 8, 108, 46}, "clWhite");
+    auto *total = display(mimic, "iSSWG", {672, 8, 108, 46}, Color::clWhite);
     total->setSegmentSize(2);
     caption(mimic, {784, 18, 40, 28}, "КГ", 19);
 
-    surface(mimic, {696, 64, 65, 169}, "clWhite", "clPurple");
+    surface(mimic, {696, 64, 65, 169}, Color::clWhite, Color::clPurple);
     auto *fill = place<LedBar>(mimic, "iWG", {712, 72, 33, 153});
     fill->setPositionMax(450);
     fill->setSectionEnd1(200);
     fill->setSectionEnd2(400);
-    fill->setSectionColor1(theme().color("clOlive"));
-    fill->setSectionColor2(theme().color("clGreen"));
-    fill->setSectionColor3(theme().color("clActiveCaption"));
+    fill->setSectionColor1(toQColor(Color::clOlive));
+    fill->setSectionColor2(toQColor(Color::clGreen));
+    fill->setSectionColor3(toQColor(Color::clActiveCaption));
     fill->setShowOffSegments(false);
     buildGate(mimic, 232, "iLWC", "iLWO", "iLCLW", "iLOLW");
 
     auto *mixer = panel(mimic, "Panel3", {688, 256, 81, 81}, BevelPanel::Bevel::Raised, 1);
     place<Motor>(mixer, "iMIX", {8, 8, 65, 65});
-    display(mimic, "iSSM", {608, 280, 52, 28}, "clWhite");
+    display(mimic, "iSSM", {608, 280, 52, 28}, Color::clWhite);
     caption(mimic, {592, 310, 84, 20}, "СЕКУНДЫ");
 
-    surface(mimic, {768, 280, 33, 33}, "clWhite", "clPurple");
+    surface(mimic, {768, 280, 33, 33}, Color::clWhite, Color::clPurple);
     lamp(mimic, "iLLMIX", {772, 284, 25, 25}, Led::Shape::Diamond);
     for (const auto &[name, y] : {std::pair{"Button1", 264}, std::pair{"Button9", 312}}) {
         auto *button = place<PushButton>(mimic, name, {848, y, 75, 25});
@@ -188,7 +188,7 @@ void buildScaleAndMixer(QWidget *mimic)
     caption(mimic, {926, 280, 80, 44}, "ЛЮК ДЛЯ\nДОБАВОК");
 
     buildGate(mimic, 336, "iLMC", "iLMO", "iLCLM", "iLOLM");
-    surface(mimic, {696, 360, 65, 49}, "clWhite", "clPurple");
+    surface(mimic, {696, 360, 65, 49}, Color::clWhite, Color::clPurple);
     lamp(mimic, "iLFE", {714, 368, 30, 30}, Led::Shape::Round);
     caption(mimic, {768, 372, 180, 22}, "БУНКЕР ФАСОВЩИКА");
 }
@@ -198,7 +198,7 @@ void textPanel(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *p = panel(parent, name, geometry, BevelPanel::Bevel::Lowered, 1);
     p->setFont(theme().font(19, true));
-    p->setTextColor(theme().color("clLime"));
+    p->setTextColor(toQColor(Color::clLime));
 }
 
 void smallCaption(QWidget *parent, const QRect &geometry, const char *what)
@@ -215,18 +215,18 @@ void buildBatchBlock(QWidget *mimic)
     textPanel(group(block, "GroupBox1", {8, 4, 441, 62}, " РЕЦЕПТ ", 13, Title::Left), "LWork",
               {8, 20, 425, 33});
     auto *count = group(block, "GroupBox15", {456, 4, 113, 62}, "КОЛИЧЕСТВО", 13, Title::Left);
-    display(count, "LZCnt", {31, 20, 50, 33}, "clLime");
+    display(count, "LZCnt", {31, 20, 50, 33}, Color::clLime);
 
     auto *doser = group(block, "GroupBox2", {8, 68, 284, 80}, " ВЕСЫ ", 13, Title::Left);
     smallCaption(doser, {8, 16, 52, 18}, "ЗАМЕС");
     smallCaption(doser, {62, 16, 200, 18}, "ШАГ ДОЗАТОРА");
-    display(doser, "LZW", {8, 36, 50, 33}, "clLime");
+    display(doser, "LZW", {8, 36, 50, 33}, Color::clLime);
     textPanel(doser, "Panel21", {62, 36, 217, 33});
 
     auto *mixer = group(block, "GroupBox14", {300, 68, 269, 80}, " СМЕСИТЕЛЬ ", 13, Title::Left);
     smallCaption(mixer, {8, 16, 52, 18}, "ЗАМЕС");
     smallCaption(mixer, {58, 16, 200, 18}, "ШАГ МИКСЕРА");
-    display(mixer, "LZM", {8, 36, 46, 33}, "clLime");
+    display(mixer, "LZM", {8, 36, 46, 33}, Color::clLime);
     textPanel(mixer, "Panel22", {58, 36, 205, 33});
 }
 

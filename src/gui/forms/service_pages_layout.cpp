@@ -27,7 +27,7 @@ ColorButton *button(QWidget *parent, const char *name, const QRect &geometry, in
 SevenSegment *display(QWidget *parent, const char *name, const QRect &geometry, int segmentSize)
 {
     auto *d = place<SevenSegment>(parent, name, geometry);
-    d->setSegmentColor(theme().color("clLime"));
+    d->setSegmentColor(toQColor(Color::clLime));
     d->setSegmentSize(segmentSize);
     d->setSeparation(2);
     return d;
@@ -55,7 +55,7 @@ void buildRecipePage(QWidget *panel6)
     auto *grid = place<DataGrid>(panel6, "DBGrid1", {16, 16, 425, 385});
     grid->setFont(theme().font(24));
     grid->setTitle(QStringLiteral("НАИМЕНОВАНИЕ РЕЦЕПТА"));
-    grid->setTitleColor(theme().color("clMoneyGreen"));
+    grid->setTitleColor(toQColor(Color::clMoneyGreen));
     grid->setColumnWidth(395);
     grid->setRowHeight(30);
 
@@ -88,7 +88,7 @@ void buildCalibrationPage(QWidget *panel7)
         auto *box = group(panel7, t.box, {16, t.y, 369, 201}, t.title, 32, Title::Centred);
         button(box, t.button, {168, 40, 145, 145}, 35);
         auto *lamp = place<Led>(box, t.lamp, {40, 64, 89, 89});
-        lamp->setInactiveColor(theme().color("clDarkGreen"));
+        lamp->setInactiveColor(toQColor(Color::clDarkGreen));
     }
 
     auto *reference
