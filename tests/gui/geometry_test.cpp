@@ -128,6 +128,7 @@ TEST(FlowMarks, MarksMoveOnePitchAndWrap)
     EXPECT_EQ(marks.pitch(), 20);
     int phase = 0;
     std::vector<int> phases;
+    phases.reserve(5);
     for (int tick = 0; tick < 5; ++tick)
         phases.push_back(phase = marks.nextPhase(phase));
     EXPECT_EQ(phases, (std::vector<int>{5, 10, 15, 0, 5}));

@@ -119,11 +119,11 @@ std::vector<std::string> nextStep(Random &random, const Station *station)
         // A run from the recipe page, as an operator starts one.
         std::vector<std::string> steps = {"touch iSL2"};
         for (int i = random.below(4); i > 0; --i)
-            steps.push_back("down iSwitchRocker3Way1");
-        steps.push_back("touch dxfColorButton8");
-        steps.push_back("touch StartB");
+            steps.emplace_back("down iSwitchRocker3Way1");
+        steps.emplace_back("touch dxfColorButton8");
+        steps.emplace_back("touch StartB");
         steps.push_back("type \"" + std::to_string(1 + random.below(3)) + "\"");
-        steps.push_back("enter");
+        steps.emplace_back("enter");
         return steps;
     }
     if (roll < 36) {
@@ -134,7 +134,7 @@ std::vector<std::string> nextStep(Random &random, const Station *station)
                recipes ? "touch dxfCB12" : "touch dxfColorButton1",
                random.chance(85) ? "type \"593\"" : "type \"1\"", "enter", "wait 0.5"};
         if (recipes && random.chance(70))
-            steps.push_back(random.chance(50) ? "touch dxfCB9" : "touch dxfCB10");
+            steps.emplace_back(random.chance(50) ? "touch dxfCB9" : "touch dxfCB10");
         return steps;
     }
     if (roll < 46 && station->keyboard().form.visible) {

@@ -90,7 +90,8 @@ void BevelPanel::paintEvent(QPaintEvent *)
         return;
     p.setPen(textColor());
     // A caption against an edge keeps a little air from the bevel.
-    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0), alignment().toInt(), caption());
+    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0),
+               static_cast<int>(alignment().toInt()), caption());
 }
 
 } // namespace vantor::instruments

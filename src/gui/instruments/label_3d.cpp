@@ -46,7 +46,7 @@ void Label3D::paintEvent(QPaintEvent *)
     if (color().isValid())
         p.fillRect(rect(), color());
     const QRect r = rect().adjusted(1, 1, -2, -2);
-    const int flags = alignment().toInt();
+    const int flags = static_cast<int>(alignment().toInt());
     const QString text = caption();
     switch (m_relief) {
     case Relief::Raised:

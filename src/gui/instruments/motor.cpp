@@ -72,14 +72,14 @@ void Motor::paintEvent(QPaintEvent *)
     const qreal bladeLength = d * 0.42;
     const qreal bladeWidth = d * 0.22;
     p.setPen(QPen(theme.darkShadow(), 1));
-    for (int i = 0; i < 3; ++i) {
+    for (const QColor &bladeColor : m_blades) {
         QPainterPath blade;
         blade.moveTo(0, 0);
         blade.cubicTo(bladeWidth, -bladeLength * 0.3, bladeWidth * 0.8, -bladeLength, 0,
                       -bladeLength);
         blade.cubicTo(-bladeWidth * 0.5, -bladeLength * 0.8, -bladeWidth * 0.4, -bladeLength * 0.3,
                       0, 0);
-        p.setBrush(m_blades[i]);
+        p.setBrush(bladeColor);
         p.drawPath(blade);
         p.rotate(120);
     }

@@ -45,7 +45,7 @@ void PushButton::paintEvent(QPaintEvent *)
                              down ? BevelKind::Lowered : BevelKind::Raised, bevelWidth, theme);
     if (down)
         inner.translate(1, 1);
-    const int flags = alignment().toInt();
+    const int flags = static_cast<int>(alignment().toInt());
     if (isEnabled()) {
         p.setPen(textColor());
         p.drawText(inner, flags, caption());
