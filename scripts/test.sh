@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once as built for use,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer. The format check runs first;
-# its failure is reported at the end so that the tests still run.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer. clang-format and clang-tidy
+# check the sources too; their failures are reported at the end so that the tests still run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +19,9 @@ for preset in default asan; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"
     ctest --preset "$preset"
+    if [ "$preset" = default ]; then
+        bash scripts/check-tidy.sh build || failed+=(tidy)
+    fi
 done
 
 if [ ${#failed[@]} -ne 0 ]; then
