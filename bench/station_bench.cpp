@@ -26,8 +26,8 @@ std::string freshDir()
 static void BM_SimulationTick(benchmark::State &state)
 {
     MainForm form;
-    Plant plant(form);
-    Mimic mimic(form, plant);
+    Plant plant(form.mimic);
+    Mimic mimic(form.mimic, plant);
     plant.SetOutput(2);
     plant.SetOutput(7);
     for (auto _ : state) {
@@ -69,9 +69,9 @@ static void BM_SettingsRoundTrip(benchmark::State &state)
     const std::string dir = freshDir();
     SettingsFile file(dir + "/Vantor.ini");
     std::vector<std::string> problems;
-    file.save(StoredSettings{});
+    file.save(Settings{});
     for (auto _ : state) {
-        StoredSettings s = file.load(problems);
+        Settings s = file.load(problems);
         file.save(s);
     }
     std::filesystem::remove_all(dir);

@@ -22,8 +22,8 @@ MainForm::MainForm()
     for (ColorButtonControl *b : {&dxfCB11, &dxfCB10, &dxfCB9})
         b->enabled = false;
     const int designSetPoints[7] = {65, 70, 75, 80, 85, 90, 95};
-    for (int i = 0; i < 7; ++i)
-        setPointDisplays[i]->value = designSetPoints[i];
+    for (std::size_t i = 0; i < 7; ++i)
+        ovenLine.setPointDisplays[i]->value = designSetPoints[i];
     indexControls(form1, {}, m_byName);
 }
 

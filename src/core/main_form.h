@@ -2,12 +2,128 @@
 
 #include "controls.h"
 
+#include <array>
 #include <map>
 #include <string>
 
 namespace vantor {
 
 using C = Color;
+
+// What the mimic shows of the plant. The mimic writes it; the plant simulation, the
+// sequencer and the oven line read some lamps and element colours as the plant's state.
+struct MimicControls
+{
+    // Input lamps, one per bit of the input word, bit 0 first.
+    std::array<LedControl *, 16> inputLeds;
+    // Gate command arrows, one per bit of the gate word: close and open the scale gate,
+    // close and open the mixer gate.
+    std::array<LedControl *, 4> gateArrows;
+    // Feed pipes, one per output bit 0 to 5: pre-bunker feeds, then the four bin feeders.
+    std::array<PipeControl *, 6> feedPipes;
+    PipeControl &iTRN; // conveyor
+    MotorControl &iMIX; // fan and blades; its background belongs to the batch display
+    Panel &Panel3; // the mixer's frame, red on a motor fault
+    LedControl &iLAOK; // air
+    SevenSegmentControl &iSSV; // conveyor speed
+    SevenSegmentControl &iSST; // oven temperature
+
+    LedControl &iL1DL = *inputLeds[0];
+    LedControl &iL1DH = *inputLeds[1];
+    LedControl &iL2DL = *inputLeds[2];
+    LedControl &iL2DH = *inputLeds[3];
+    LedControl &iL1H = *inputLeds[5];
+    LedControl &iL2H = *inputLeds[7];
+    LedControl &iLWC = *inputLeds[10];
+    LedControl &iLWO = *inputLeds[11];
+    LedControl &iLMC = *inputLeds[12];
+    LedControl &iLMO = *inputLeds[13];
+    LedControl &iLLMIX = *inputLeds[14];
+    LedControl &iLFE = *inputLeds[15];
+    LedControl &iLCLW = *gateArrows[0];
+    LedControl &iLOLW = *gateArrows[1];
+    LedControl &iLCLM = *gateArrows[2];
+    LedControl &iLOLM = *gateArrows[3];
+    PipeControl &iP1D = *feedPipes[0];
+    PipeControl &iP2D = *feedPipes[1];
+    // Bin n's empty lamp (iL1L … iL4L) and feeder pipe (iP1 … iP4), n from 1.
+    LedControl &binEmptyLed(int n) const { return *inputLeds[binEmptyBits[n - 1]]; }
+    PipeControl &binPipe(int n) const { return *feedPipes[static_cast<std::size_t>(n + 1)]; }
+
+private:
+    static constexpr int binEmptyBits[4] = {4, 6, 8, 9};
+};
+
+// The run's figures on the mimic, copied from the batch state after every event.
+struct BatchDisplayControls
+{
+    Panel &LWork;
+    SevenSegmentControl &LZW;
+    SevenSegmentControl &LZM;
+    SevenSegmentControl &LZCnt;
+    Panel &Panel21;
+    Panel &Panel22;
+    std::array<SevenSegmentControl *, 4> binWeights; // iSSW1 … iSSW4
+    SevenSegmentControl &iSSWG;
+    LedBarControl &iWG;
+    SevenSegmentControl &iSSM;
+    MotorControl &iMIX; // background only: olive while the mixer holds a batch
+};
+
+// The five mode switches and the page control they keep in step.
+struct ModeSwitchControls
+{
+    std::array<Switch *, 5> switches; // iSL1 … iSL5
+    PageControl &PageControl1;
+};
+
+struct RecipeBrowserControls
+{
+    Rocker3WayControl &iSwitchRocker3Way1;
+    ColorButtonControl &dxfColorButton8; // "ВЫБРАТЬ"
+    ColorButtonControl &dxfCB9; // "ДОБАВИТЬ"; enabled by the recipe lock
+    ColorButtonControl &dxfCB10; // "ИЗМЕНИТЬ"; enabled by the recipe lock
+    ColorButtonControl &dxfCB11; // "УДАЛИТЬ"; enabled by the recipe lock
+    Grid &DBGrid1;
+};
+
+struct CalibrationControls
+{
+    ColorButtonControl &dxfColorButton5; // zero capture; enabled by the calibration lock
+    ColorButtonControl &dxfColorButton6; // reference capture; enabled by the calibration lock
+    ColorButtonControl &dxfColorButton7; // reference value; enabled by the calibration lock
+    LedControl &iLRWNull;
+    LedControl &iLRWEtal;
+    SevenSegmentControl &iSSet;
+    ColorButtonControl &dxfBNull; // zero on the control page
+};
+
+struct OvenLineControls
+{
+    Switch &iSR1; // "ПОДГОТОВКА"
+    std::array<Label *, 7> setPointButtons; // Button2 … Button8
+    std::array<SevenSegmentControl *, 7> setPointDisplays; // iTemp0 … iTemp6
+};
+
+struct ManualControls
+{
+    Panel &Panel9;
+    Switch &iSRTR;
+    Switch &iSRB1D;
+    Switch &iSRB2D;
+    Switch &iSRMIX;
+    std::array<Switch *, 4> binFeeders; // iSRB1 … iSRB4
+    Switch &iSRWO;
+    Switch &iSRWC;
+    Switch &iSRMO;
+    Switch &iSRMC;
+    SevenSegmentControl &iSGH; // weight
+};
+
+struct SequencerControls
+{
+    std::array<Label *, 4> binEmptyLabels; // "ПУСТ!" under bins 1 to 4
+};
 
 // The control model of the main window: every control that the logic reads or writes,
 // with its layout name and design state. Members are declared parent before child.
@@ -151,16 +267,37 @@ struct MainForm
     Switch iSRMO{"iSRMO", &Panel9};
     Switch iSRMC{"iSRMC", &Panel9};
 
-    // Indexed views used by the rules that go over bins, set points and switches.
-    PipeControl *binPipes[4] = {&iP1, &iP2, &iP3, &iP4};
-    LedControl *binEmptyLeds[4] = {&iL1L, &iL2L, &iL3L, &iL4L};
-    Label *binEmptyLabels[4] = {&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b};
-    SevenSegmentControl *binDisplays[4] = {&iSSW1, &iSSW2, &iSSW3, &iSSW4};
-    SevenSegmentControl *setPointDisplays[7]
-        = {&iTemp0, &iTemp1, &iTemp2, &iTemp3, &iTemp4, &iTemp5, &iTemp6};
-    Label *setPointButtons[7]
-        = {&Button2, &Button3, &Button4, &Button5, &Button6, &Button7, &Button8};
-    Switch *modeSwitches[5] = {&iSL1, &iSL2, &iSL3, &iSL4, &iSL5};
+    // The controls each subsystem writes, grouped by owner (docs/controls.md has the whole
+    // glossary). A subsystem gets its own group and read-only views of what it reads.
+    MimicControls mimic{
+        {&iL1DL, &iL1DH, &iL2DL, &iL2DH, &iL1L, &iL1H, &iL2L, &iL2H, &iL3L, &iL4L, &iLWC, &iLWO,
+         &iLMC, &iLMO, &iLLMIX, &iLFE},
+        {&iLCLW, &iLOLW, &iLCLM, &iLOLM},
+        {&iP1D, &iP2D, &iP1, &iP2, &iP3, &iP4},
+        iTRN,
+        iMIX,
+        Panel3,
+        iLAOK,
+        iSSV,
+        iSST,
+    };
+    BatchDisplayControls batchDisplay{
+        LWork, LZW, LZM,  LZCnt, Panel21, Panel22, {&iSSW1, &iSSW2, &iSSW3, &iSSW4},
+        iSSWG, iWG, iSSM, iMIX,
+    };
+    ModeSwitchControls modeSwitches{{&iSL1, &iSL2, &iSL3, &iSL4, &iSL5}, PageControl1};
+    RecipeBrowserControls recipeBrowser{
+        iSwitchRocker3Way1, dxfColorButton8, dxfCB9, dxfCB10, dxfCB11, DBGrid1};
+    CalibrationControls calibration{dxfColorButton5, dxfColorButton6, dxfColorButton7, iLRWNull,
+                                    iLRWEtal,        iSSet,           dxfBNull};
+    OvenLineControls ovenLine{
+        iSR1,
+        {&Button2, &Button3, &Button4, &Button5, &Button6, &Button7, &Button8},
+        {&iTemp0, &iTemp1, &iTemp2, &iTemp3, &iTemp4, &iTemp5, &iTemp6},
+    };
+    ManualControls manual{Panel9, iSRTR, iSRB1D, iSRB2D, iSRMIX, {&iSRB1, &iSRB2, &iSRB3, &iSRB4},
+                          iSRWO,  iSRWC, iSRMO,  iSRMC,  iSGH};
+    SequencerControls sequencer{{&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b}};
 
     Control *find(const std::string &name) const;
 

@@ -13,15 +13,10 @@ Station::Station(std::string workDir)
     indexControls(m_form.form1, {}, m_controls);
     for (Window *w : {&m_keyboard.form, &m_editor.form, &m_editor.warning, &m_resume.form})
         indexWindow(*w, m_controls);
-    wireMainForm();
-}
-
-void Station::wireMainForm()
-{
-    MainForm &f = m_form;
-    f.OFFButton.onClick = [this] { close(); };
-    f.Button1.onClick = [this] { m_plant.setInput(in::HatchClosed, false); };
-    f.Button9.onClick = [this] { m_plant.setInput(in::HatchClosed, true); };
+    // The few controls that belong to no subsystem: shutdown and the mixer's hatch.
+    m_form.OFFButton.onClick = [this] { close(); };
+    m_form.Button1.onClick = [this] { m_plant.setInput(in::HatchClosed, false); };
+    m_form.Button9.onClick = [this] { m_plant.setInput(in::HatchClosed, true); };
 }
 
 void Station::start()
@@ -32,14 +27,14 @@ void Station::start()
 void Station::FormCreate()
 {
     std::vector<std::string> problems;
-    const StoredSettings stored = SettingsFile(m_workDir + "/Vantor.ini").load(problems);
+    m_settings = SettingsFile(m_workDir + "/Vantor.ini").load(problems);
     for (const std::string &p : problems)
         showError(p);
-    applyStoredSettings(stored);
+    LiveRun run = live();
+    restoreRun(m_settings.run, run, RunField::Restored::atStartUp);
 
-    for (int i = 0; i < 7; ++i)
-        m_form.setPointDisplays[i]->value = m_settings.OvenSetPoints[static_cast<std::size_t>(i)];
-    m_form.iSSet.value = m_settings.ReferenceValue;
+    m_ovenLine.showSetPoints();
+    m_calibration.showReferenceValue();
 
     // A recipe file that cannot be used is reported and left alone; the plant and the
     // timers still start, so only the recipes are missing.
@@ -54,55 +49,6 @@ void Station::FormCreate()
     m_timWork.setEnabled(true);
 }
 
-void Station::applyStoredSettings(const StoredSettings &s)
-{
-    m_settings.OvenSetPoints = s.ovenSetPoints;
-    m_settings.ZeroWeight = s.zeroWeight;
-    m_settings.ReferenceWeight = s.referenceWeight;
-    m_settings.ReferenceValue = s.referenceValue;
-    m_settings.Delta = s.delta;
-    m_settings.DeltaX = s.deltaX;
-    m_settings.CalibrationPassword = s.calibrationPassword;
-    m_settings.RecipePassword = s.recipePassword;
-    m_settings.ServicePassword = s.servicePassword;
-
-    m_batch.ResumePending = s.running;
-    m_batch.MixerLoadedAtExit = s.mixerLoaded;
-    m_batch.SavedOutWord = static_cast<std::uint8_t>(s.savedOutWord);
-    m_batch.SavedGateWord = static_cast<std::uint8_t>(s.savedGateWord);
-
-    m_snapshot = s.run;
-}
-
-StoredSettings Station::collectStoredSettings() const
-{
-    StoredSettings s;
-    s.ovenSetPoints = m_settings.OvenSetPoints;
-    s.delta = m_settings.Delta;
-    s.deltaX = m_settings.DeltaX;
-    s.calibrationPassword = m_settings.CalibrationPassword;
-    s.running = m_batch.Running;
-    ResumeSnapshot &run = s.run;
-    run.recipe = m_batch.SelectedRecipe;
-    for (int i = 0; i < 4; ++i)
-        run.binWeights[static_cast<std::size_t>(i)] = m_form.binDisplays[i]->value;
-    run.mixSeconds = m_form.iSSM.value;
-    run.doserStep = m_batch.DoserStep;
-    run.doserPhase = m_batch.DoserPhase;
-    run.mixerPhase = m_batch.MixerPhase;
-    run.inWord = m_plant.ShownInWord;
-    run.faultWord = m_plant.ShownFaultWord;
-    run.doserText = m_form.Panel21.caption;
-    run.mixerText = m_form.Panel22.caption;
-    run.doserBatch = m_form.LZW.value;
-    run.mixerBatch = m_form.LZM.value;
-    s.mixerLoaded = m_batch.MixerLoadedAtExit;
-    s.savedOutWord = m_batch.SavedOutWord;
-    s.savedGateWord = m_batch.SavedGateWord;
-    s.recipePassword = m_settings.RecipePassword;
-    return s;
-}
-
 bool Station::close()
 {
     bool ended = false;
@@ -114,10 +60,12 @@ bool Station::FormClose()
 {
     if (m_batch.producing())
         m_sequencer.PauseOutputs();
-    m_batch.MixerLoadedAtExit = m_form.iMIX.backGroundColor == Color::clOlive ? 1 : 0;
+    m_batch.MixerLoadedAtExit = m_batch.MixerHoldsBatch ? 1 : 0;
 
+    Settings toSave = m_settings;
+    toSave.run = collectRun(live());
     const SettingsFile file(m_workDir + "/Vantor.ini");
-    if (!file.save(collectStoredSettings())) {
+    if (!file.save(toSave)) {
         showError("Unable to write to " + file.path());
         return false;
     }
@@ -206,23 +154,8 @@ void Station::showError(const std::string &message)
 
 void Station::showState()
 {
-    m_form.DBGrid1.rows = m_recipes.isOpen() ? m_recipes.names() : std::vector<std::string>{};
-    m_form.DBGrid1.current = m_recipes.isOpen() ? m_recipes.currentIndex() : -1;
-
-    MainForm &f = m_form;
-    const BatchState &b = m_batch;
-    f.LWork.caption = b.SelectedRecipe;
-    f.LZW.value = b.DoserBatch;
-    f.LZM.value = b.MixerBatch;
-    f.LZCnt.value = b.BatchCount;
-    f.Panel21.caption = b.DoserText;
-    f.Panel22.caption = b.MixerText;
-    for (int i = 0; i < 4; ++i)
-        f.binDisplays[i]->value = b.BinWeight[static_cast<std::size_t>(i)];
-    f.iSSWG.value = b.ScaleTotal;
-    f.iWG.position = b.ScaleTotal;
-    f.iSSM.value = b.MixSeconds;
-    f.iMIX.backGroundColor = b.MixerHoldsBatch ? Color::clOlive : Color::clSilver;
+    m_browser.showTable();
+    m_batchDisplay.show(live());
 }
 
 } // namespace vantor

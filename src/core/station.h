@@ -7,8 +7,10 @@
 #include "plant/manual_control.h"
 #include "plant/mimic.h"
 #include "plant/plant.h"
+#include "production/batch_display.h"
 #include "production/batch_state.h"
 #include "production/resume_offer.h"
+#include "production/run_buttons.h"
 #include "production/run_control.h"
 #include "production/sequencer.h"
 #include "recipes/recipe_browser.h"
@@ -68,8 +70,9 @@ public:
     const Plant &plant() const { return m_plant; }
     const BatchState &batch() const { return m_batch; }
     const OvenState &oven() const { return m_oven; }
+    // The plant side, for whatever acts as the plant would (a trainer, a test).
+    Plant &plant() { return m_plant; }
     const Settings &settings() const { return m_settings; }
-    const ResumeSnapshot &resumeSnapshot() const { return m_snapshot; }
     const RecipeTable &recipeTable() const { return m_recipes; }
     const Keyboard &keyboard() const { return m_keyboard; }
     const RecipeEditor &editor() const { return m_editor; }
@@ -78,8 +81,6 @@ public:
 private:
     void FormCreate();
     bool FormClose();
-    void applyStoredSettings(const StoredSettings &s);
-    StoredSettings collectStoredSettings() const;
 
     void Timer1Timer();
     void RefreshMimic();
@@ -90,47 +91,64 @@ private:
     void dispatch(const std::function<void()> &handler);
     void showState();
     void showError(const std::string &message);
-    void wireMainForm();
+    LiveRun live() { return {m_batch, m_plant}; }
 
+    // Subsystems in the order they are built: each gets its own controls, read-only
+    // views of what it reads, and the subsystems it calls.
     std::string m_workDir;
     VirtualClock m_clock;
     MainForm m_form;
-    Plant m_plant{m_form};
-    Mimic m_mimic{m_form, m_plant};
+    Control &m_mainWindow = m_form.form1;
     Settings m_settings;
     BatchState m_batch;
-    ResumeSnapshot m_snapshot;
     OvenState m_oven;
     RecipeTable m_recipes;
-    Sequencer m_sequencer{m_form, m_plant, m_batch, m_settings, m_recipes};
+    Plant m_plant{m_form.mimic};
+    Mimic m_mimic{m_form.mimic, m_plant};
     Timer &m_timer1;
     Timer &m_timWork;
-    Keyboard m_keyboard{m_clock, m_form.form1, [this] { return m_editor.EditorOpen; }};
+    Keyboard m_keyboard{m_clock, m_mainWindow, [this] { return m_editor.EditorOpen; }};
     AccessLock m_recipeLock{m_form.dxfCB12,
                             {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
                             m_settings.RecipePassword,
                             m_settings.ServicePassword,
                             m_keyboard,
-                            m_form.form1,
-                            10,
-                            12};
+                            m_mainWindow,
+                            KeyboardMode::recipeLockPassword,
+                            KeyboardMode::newRecipePassword};
     AccessLock m_calibrationLock{
         m_form.dxfColorButton1,
         {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
         m_settings.CalibrationPassword,
         m_settings.ServicePassword,
         m_keyboard,
-        m_form.form1,
-        19,
-        20};
-    ModeSwitches m_modes{m_form, m_batch, m_recipes, m_recipeLock, m_calibrationLock};
-    OvenLine m_ovenLine{m_form, m_plant, m_settings, m_oven, m_keyboard};
-    Calibration m_calibration{m_form, m_plant, m_settings, m_batch, m_keyboard, m_calibrationLock};
-    ManualControl m_manual{m_form, m_plant, m_oven};
-    RunControl m_runControl{m_form, m_batch, m_sequencer, m_keyboard};
-    ResumeOffer m_resume{m_form, m_plant, m_batch, m_snapshot, m_sequencer};
-    RecipeEditor m_editor{m_clock, m_recipes, m_keyboard, m_form.form1};
-    RecipeBrowser m_browser{m_form, m_batch, m_recipes, m_editor};
+        m_mainWindow,
+        KeyboardMode::calibrationLockPassword,
+        KeyboardMode::newCalibrationPassword};
+    ManualControl m_manual{m_form.manual, m_plant, m_oven};
+    Calibration m_calibration{m_form.calibration,
+                              {m_mainWindow, m_keyboard, m_calibrationLock},
+                              m_plant,
+                              m_settings,
+                              m_batch};
+    ModeSwitches m_modes{m_form.modeSwitches,
+                         {m_recipes, m_recipeLock, m_calibrationLock, m_calibration, m_manual},
+                         m_batch};
+    OvenLine m_ovenLine{
+        m_form.ovenLine, {m_mainWindow, m_mimic, m_keyboard}, m_plant, m_settings, m_oven};
+    RunButtons m_runButtons{m_form.StartB, m_form.OFFButton};
+    BatchDisplay m_batchDisplay{m_form.batchDisplay};
+    Sequencer m_sequencer{m_form.sequencer, {m_form.mimic, m_runButtons, m_modes, m_manual},
+                          m_plant,          m_batch,
+                          m_settings,       m_recipes};
+    RunControl m_runControl{
+        m_form.StartB,
+        {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard},
+        m_batch};
+    ResumeOffer m_resume{m_settings.run, {m_runButtons, m_modes, m_sequencer}, m_plant, m_batch};
+    RecipeEditor m_editor{m_clock, m_recipes, m_keyboard, m_mainWindow};
+    RecipeBrowser m_browser{
+        m_form.recipeBrowser, {m_mainWindow, m_modes, m_editor}, m_batch, m_recipes};
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;

@@ -80,7 +80,8 @@ const std::map<std::string, Getter> &getters()
         {"RegulationTicks", [](const Station &s) { return number(s.oven().RegulationTicks); }},
         {"OvenSetPoints", [](const Station &s) { return list(s.settings().OvenSetPoints); }},
         // Keyboard
-        {"KeyboardMode", [](const Station &s) { return number(s.keyboard().KeyboardMode); }},
+        {"KeyboardMode",
+         [](const Station &s) { return number(static_cast<int>(s.keyboard().mode())); }},
         {"NumericEntry", [](const Station &s) { return flag(s.keyboard().NumericEntry); }},
         {"EnteredText", [](const Station &s) { return text(s.keyboard().EnteredText); }},
         {"EditorOpen", [](const Station &s) { return flag(s.editor().EditorOpen); }},

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace vantor;
 
 TEST(WholeNumber, AcceptsBlanksSignAndDigitsWithinThirtyTwoBits)
@@ -57,7 +59,7 @@ struct KeyboardTest : ::testing::Test
                 c->touch();
         }
     }
-    void requestFromMainWindow(int mode, bool numeric)
+    void requestFromMainWindow(KeyboardMode mode, bool numeric)
     {
         mainWindow.enabled = false;
         keyboard.request(mode, numeric, "ПРОМПТ");
@@ -68,7 +70,7 @@ struct KeyboardTest : ::testing::Test
 
 TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
 {
-    requestFromMainWindow(99, false);
+    requestFromMainWindow(KeyboardMode::none, false);
     EXPECT_TRUE(keyboard.form.visible);
     EXPECT_EQ(keyboard.form.left, 2);
     EXPECT_EQ(keyboard.form.top, 780);
@@ -92,9 +94,9 @@ TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
 TEST_F(KeyboardTest, EnterDispatchesByModeAndEscapeRunsTheModesUndo)
 {
     keyboard.registerMode(
-        7,
+        KeyboardMode::mixingTime,
         {[this] { log += "enter:" + keyboard.EnteredText + ";"; }, [this] { log += "escape;"; }});
-    requestFromMainWindow(7, false);
+    requestFromMainWindow(KeyboardMode::mixingTime, false);
     clock.advance(300);
     press("Button27"); // А
     press("Button50"); // space
@@ -107,7 +109,7 @@ TEST_F(KeyboardTest, EnterDispatchesByModeAndEscapeRunsTheModesUndo)
     press("Button51");
     EXPECT_EQ(log, "enter:А ;");
 
-    requestFromMainWindow(7, false);
+    requestFromMainWindow(KeyboardMode::mixingTime, false);
     EXPECT_EQ(keyboard.Edit1.caption, "") << "every opening starts empty";
     press("Button52");
     EXPECT_EQ(log, "enter:А ;escape;");
@@ -118,8 +120,8 @@ TEST_F(KeyboardTest, EnterDispatchesByModeAndEscapeRunsTheModesUndo)
 TEST_F(KeyboardTest, ANumericEntryRefusesAnythingButAWholeNumberAndStaysUp)
 {
     int entered = 0;
-    keyboard.registerMode(11, {[&] { ++entered; }, {}});
-    requestFromMainWindow(11, true);
+    keyboard.registerMode(KeyboardMode::batchCount, {[&] { ++entered; }, {}});
+    requestFromMainWindow(KeyboardMode::batchCount, true);
     clock.advance(300);
     press("Button51");
     press("Button44"); // .
@@ -134,8 +136,8 @@ TEST_F(KeyboardTest, ANumericEntryRefusesAnythingButAWholeNumberAndStaysUp)
 TEST_F(KeyboardTest, EnterWhileRisingRunsTheEffectAndStaysUp)
 {
     int entered = 0;
-    keyboard.registerMode(3, {[&] { ++entered; }, {}});
-    requestFromMainWindow(3, false);
+    keyboard.registerMode(KeyboardMode::ovenSetPoint70, {[&] { ++entered; }, {}});
+    requestFromMainWindow(KeyboardMode::ovenSetPoint70, false);
     clock.advance(100);
     press("Button51");
     EXPECT_EQ(entered, 1);
@@ -148,23 +150,29 @@ TEST_F(KeyboardTest, EnterWhileRisingRunsTheEffectAndStaysUp)
 TEST_F(KeyboardTest, TheEditorKeepsTheMainWindowDisabled)
 {
     editorOpen = true;
-    requestFromMainWindow(18, false);
+    requestFromMainWindow(KeyboardMode::recipeName, false);
     press("Button52");
     EXPECT_FALSE(mainWindow.enabled);
 }
 
 TEST_F(KeyboardTest, OpeningWhileTheLastOneSlidesDownStartsAFreshSlide)
 {
-    requestFromMainWindow(1, false);
+    requestFromMainWindow(KeyboardMode::none, false);
     clock.advance(300);
     press("Button51");
     clock.advance(100); // halfway down
-    requestFromMainWindow(1, false);
+    requestFromMainWindow(KeyboardMode::none, false);
     EXPECT_EQ(keyboard.form.top, 780);
     clock.advance(300);
     EXPECT_EQ(keyboard.form.top, 480);
     clock.advance(1000);
     EXPECT_TRUE(keyboard.form.visible) << "the old slide-down must not carry the new one away";
+}
+
+TEST_F(KeyboardTest, AModeHasOneRequesterOnly)
+{
+    keyboard.registerMode(KeyboardMode::batchCount, {[] {}, {}});
+    EXPECT_THROW(keyboard.registerMode(KeyboardMode::batchCount, {[] {}, {}}), std::logic_error);
 }
 
 TEST(KeyboardKeys, EveryCharacterHasOneKey)

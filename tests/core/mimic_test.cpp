@@ -11,8 +11,8 @@ namespace {
 struct MimicTest : ::testing::Test
 {
     MainForm form;
-    Plant plant{form};
-    Mimic mimic{form, plant};
+    Plant plant{form.mimic};
+    Mimic mimic{form.mimic, plant};
 };
 
 } // namespace

@@ -1,89 +1,20 @@
-#include "main_form.h"
-#include "plant/mimic.h"
-#include "plant/plant.h"
-#include "production/run_buttons.h"
-#include "production/sequencer.h"
-#include "recipes/recipe_table.h"
-#include "shell/settings.h"
-#include "temp_dir.h"
-
-#include <gtest/gtest.h>
+#include "production/phases.h"
+#include "shell/settings_file.h"
+#include "station_fixture.h"
 
 using namespace vantor;
-using vantor::test::TempDir;
 
 namespace {
 
-// The sequencer with the plant around it, driven second by second as the two timers
-// drive it: two simulation steps (weighing check first in each refresh), then one
-// sequencer step.
-struct SequencerTest : ::testing::Test
+// The sequencer inside the station, stepped by the station's own timers: each second two
+// simulation steps (weighing check first in each refresh), then one sequencer step.
+struct SequencerTest : test::StationFixture
 {
-    TempDir dir;
-    MainForm form;
-    Plant plant{form};
-    Mimic mimic{form, plant};
-    BatchState batch;
-    Settings settings;
-    RecipeTable recipes{dir.file("Recepts.edb")};
-    Sequencer sequencer{form, plant, batch, settings, recipes};
-
-    void SetUp() override
+    void startWith(const Recipe &r, int count)
     {
-        settings.DeltaX = 10;
-        recipes.setUp();
-        plant.FaultWord = 256; // air present
-        refresh();
-    }
-
-    // Stores the recipe, chooses it and starts a run of `count` batches.
-    void startRun(const Recipe &r, int count)
-    {
-        recipes.open();
-        recipes.Append();
-        recipes.buffer() = r;
-        recipes.Post();
-        recipes.close();
-        form.LWork.caption = r.NAME;
-        batch.BatchCount = count;
-        batch.Running = true;
-        showStopLook(form);
-    }
-
-    void refresh()
-    {
-        sequencer.WeighCheck();
-        mimic.ShowInputs();
-        mimic.ShowFaults();
-        mimic.ShowOutputs();
-        mimic.ShowGates();
-    }
-
-    void seconds(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            for (int half = 0; half < 2; ++half) {
-                plant.simulate();
-                refresh();
-            }
-            sequencer.faultStop();
-            sequencer.step();
-        }
-    }
-
-    // Runs until the mixer, or the doser, reaches the phase; at most a minute.
-    void untilMixerPhase(int phase)
-    {
-        for (int i = 0; i < 60 && batch.MixerPhase != phase; ++i)
-            seconds(1);
-        ASSERT_EQ(batch.MixerPhase, phase);
-    }
-    void untilDoser(int step, int phase)
-    {
-        for (int i = 0; i < 60 && !(batch.DoserStep == step && batch.DoserPhase == phase); ++i)
-            seconds(1);
-        ASSERT_EQ(batch.DoserStep, step);
-        ASSERT_EQ(batch.DoserPhase, phase);
+        addRecipe(r);
+        start();
+        startRun(0, count);
     }
 };
 
@@ -96,117 +27,202 @@ Recipe bin3Only(int weight)
     return r;
 }
 
+Recipe mixed(int seconds)
+{
+    Recipe r = bin3Only(2);
+    r.MIX = true;
+    r.TIME = seconds;
+    return r;
+}
+
+bool on(int bit, unsigned word)
+{
+    return TestBit(bit, word);
+}
+
 } // namespace
 
 TEST_F(SequencerTest, ABinThatRunsEmptyIsDosedAgainFromZeroOnceRefilled)
 {
-    startRun(bin3Only(20), 1);
-    untilDoser(3, 3);
+    startWith(bin3Only(20), 1);
+    untilDoser(3, WeighPhase::feed);
     seconds(3);
-    EXPECT_EQ(batch.BinWeight[2], 6);
+    EXPECT_EQ(batch().BinWeight[2], 6);
 
-    plant.setInput(in::Bin3Empty, true);
+    plant().setInput(in::Bin3Empty, true);
     seconds(1); // the refresh shows it, the next doser step sees it
-    EXPECT_EQ(batch.DoserPhase, 2);
-    EXPECT_FALSE(TestBit(4, plant.OutWord));
-    EXPECT_EQ(form.iLabel3b.caption, "ПУСТ!");
+    EXPECT_EQ(batch().DoserPhase, WeighPhase::waitBinFilled);
+    EXPECT_FALSE(on(out::binFeeder(3), plant().OutWord));
+    EXPECT_EQ(form().iLabel3b.caption, "ПУСТ!");
     seconds(5);
-    EXPECT_EQ(batch.DoserPhase, 2);
+    EXPECT_EQ(batch().DoserPhase, WeighPhase::waitBinFilled);
 
-    plant.setInput(in::Bin3Empty, false);
+    plant().setInput(in::Bin3Empty, false);
     seconds(2);
-    EXPECT_EQ(batch.DoserPhase, 3);
-    EXPECT_EQ(form.iLabel3b.caption, "");
-    EXPECT_EQ(plant.CurrentWeight(), 2) << "a fresh tare when the feed starts again";
-    untilDoser(5, 0);
-    EXPECT_EQ(batch.BinWeight[2], 20);
+    EXPECT_EQ(batch().DoserPhase, WeighPhase::feed);
+    EXPECT_EQ(form().iLabel3b.caption, "");
+    EXPECT_EQ(plant().CurrentWeight(), 2) << "a fresh tare when the feed starts again";
+    untilDoser(DoseStep::dump, DumpPhase::waitMixerFree);
+    EXPECT_EQ(batch().BinWeight[2], 20);
 }
 
 TEST_F(SequencerTest, OpeningTheHatchAgainInPhaseFourGoesBackToThree)
 {
     Recipe r = bin3Only(2);
     r.ADD = true;
-    startRun(r, 1);
-    untilMixerPhase(1);
-    EXPECT_EQ(batch.MixerText, "ДОБАВКА!");
-    EXPECT_TRUE(TestBit(gate::AdditiveRequest, plant.GateWord));
-    plant.setInput(in::HatchClosed, false);
-    untilMixerPhase(3);
-    EXPECT_EQ(batch.MixerText, "ЗАКРОЙТЕ ЛЮК!");
-    EXPECT_FALSE(TestBit(gate::AdditiveRequest, plant.GateWord));
-    plant.setInput(in::HatchClosed, true);
-    untilMixerPhase(4);
-    plant.setInput(in::HatchClosed, false);
+    startWith(r, 1);
+    untilMixerPhase(MixPhase::additiveRequested);
+    EXPECT_EQ(batch().MixerText, "ДОБАВКА!");
+    EXPECT_TRUE(on(gate::AdditiveRequest, plant().GateWord));
+    touch("Button1"); // open the hatch
+    untilMixerPhase(MixPhase::waitHatchClosed);
+    EXPECT_EQ(batch().MixerText, "ЗАКРОЙТЕ ЛЮК!");
+    EXPECT_FALSE(on(gate::AdditiveRequest, plant().GateWord));
+    touch("Button9");
+    untilMixerPhase(MixPhase::hatchClosing);
+    touch("Button1");
     seconds(1);
-    EXPECT_EQ(batch.MixerPhase, 3);
-    plant.setInput(in::HatchClosed, true);
+    EXPECT_EQ(batch().MixerPhase, MixPhase::waitHatchClosed);
+    touch("Button9");
     seconds(2);
-    EXPECT_EQ(batch.MixerPhase, 5);
+    EXPECT_EQ(batch().MixerPhase, MixPhase::mixing);
 }
 
 TEST_F(SequencerTest, MixingForZeroSecondsEndsOnTheFirstTickThatFindsTheMotorTurning)
 {
-    Recipe r = bin3Only(2);
-    r.MIX = true;
-    startRun(r, 1);
-    untilMixerPhase(5);
+    startWith(mixed(0), 1);
+    untilMixerPhase(MixPhase::mixing);
     seconds(1);
-    EXPECT_EQ(batch.MixerText, "ПЕРЕМЕС->0сек");
-    EXPECT_TRUE(TestBit(out::MixerMotor, plant.OutWord));
+    EXPECT_EQ(batch().MixerText, "ПЕРЕМЕС->0сек");
+    EXPECT_TRUE(on(out::MixerMotor, plant().OutWord));
     seconds(1);
-    EXPECT_EQ(batch.MixerPhase, 7);
-    EXPECT_EQ(batch.MixerText, "ВЫГРУЗКА");
-    EXPECT_EQ(batch.MixSeconds, 0);
+    EXPECT_EQ(batch().MixerPhase, MixPhase::waitGateOpen);
+    EXPECT_EQ(batch().MixerText, "ВЫГРУЗКА");
+    EXPECT_EQ(batch().MixSeconds, 0);
 }
 
 TEST_F(SequencerTest, AMarginAsLargeAsTheTargetHoldsTheMixerFromTheFirstCheck)
 {
-    settings.DeltaX = 5;
-    startRun(bin3Only(5), 1);
-    untilDoser(3, 3);
-    EXPECT_TRUE(batch.MixerPermit);
-    plant.simulate();
-    refresh(); // weight 1 >= 5 - 5
-    EXPECT_FALSE(batch.MixerPermit);
+    writeSettings("[ВЕСЫ]\nДельтаХ=5\n");
+    startWith(bin3Only(5), 1);
+    untilDoser(3, WeighPhase::feed);
+    EXPECT_TRUE(batch().MixerPermit);
+    halfSecond(); // weight 1 >= 5 - 5
+    EXPECT_FALSE(batch().MixerPermit);
 }
 
 TEST_F(SequencerTest, AFullPackerHopperHoldsTheMixerWaiting)
 {
-    plant.setInput(in::PackerCanTake, false);
-    Recipe r = bin3Only(2);
-    r.MIX = true;
-    r.TIME = 1;
-    startRun(r, 1);
-    untilMixerPhase(6);
-    EXPECT_EQ(batch.MixerText, "ОЖИДАНИЕ");
-    EXPECT_EQ(batch.MixSeconds, 1);
-    EXPECT_FALSE(TestBit(out::MixerMotor, plant.OutWord));
+    addRecipe(mixed(1));
+    start();
+    plant().setInput(in::PackerCanTake, false);
+    startRun(0, 1);
+    untilMixerPhase(MixPhase::waitPacker);
+    EXPECT_EQ(batch().MixerText, "ОЖИДАНИЕ");
+    EXPECT_EQ(batch().MixSeconds, 1);
+    EXPECT_FALSE(on(out::MixerMotor, plant().OutWord));
     seconds(10);
-    EXPECT_EQ(batch.MixerPhase, 6);
-    plant.setInput(in::PackerCanTake, true);
+    EXPECT_EQ(batch().MixerPhase, MixPhase::waitPacker);
+    plant().setInput(in::PackerCanTake, true);
     seconds(2);
-    EXPECT_EQ(batch.MixerPhase, 7);
-    EXPECT_EQ(batch.MixerText, "ВЫГРУЗКА");
+    EXPECT_EQ(batch().MixerPhase, MixPhase::waitGateOpen);
+    EXPECT_EQ(batch().MixerText, "ВЫГРУЗКА");
 }
 
 TEST_F(SequencerTest, AFaultPausesOnlyAProducingRun)
 {
-    plant.FaultWord = 256 | 16; // bin 3 feeder
-    refresh();
+    addRecipe(bin3Only(20));
+    start();
+    plant().FaultWord = 256 | 1 << out::binFeeder(3);
     seconds(2);
-    EXPECT_EQ(form.StartB.color, Color::clGreen) << "no run: nothing happens";
+    EXPECT_EQ(form().StartB.color, Color::clGreen) << "no run: nothing happens";
 
-    startRun(bin3Only(20), 1);
-    batch.Paused = true;
-    showStartLook(form);
-    seconds(2);
-    EXPECT_EQ(batch.DoserStep, 0) << "paused: nothing moves";
-
-    batch.Paused = false;
-    showStopLook(form);
+    plant().FaultWord = 256;
     seconds(1);
-    EXPECT_TRUE(batch.Paused);
-    EXPECT_EQ(form.StartB.color, Color::clGreen);
-    EXPECT_EQ(form.StartB.lines, std::vector<std::string>{"СТАРТ"});
-    EXPECT_TRUE(form.OFFButton.enabled);
+    startRun(0, 1);
+    touch("StartB"); // pause before the first step
+    plant().FaultWord = 256 | 1 << out::binFeeder(3);
+    seconds(2);
+    EXPECT_EQ(batch().DoserStep, DoseStep::loadRecipe) << "paused: nothing moves";
+
+    touch("StartB"); // continue: the fault still shown pauses again at the next step
+    EXPECT_EQ(form().StartB.color, Color::clRed);
+    seconds(1);
+    EXPECT_TRUE(batch().Paused);
+    EXPECT_EQ(batch().DoserStep, DoseStep::loadRecipe);
+    EXPECT_EQ(form().StartB.color, Color::clGreen);
+    EXPECT_EQ(form().StartB.lines, std::vector<std::string>{"СТАРТ"});
+    EXPECT_TRUE(form().OFFButton.enabled);
+}
+
+TEST_F(SequencerTest, TheFaultStopRunsBeforeTheDoserAndMixerStep)
+{
+    startWith(bin3Only(20), 1);
+    // Shown at the next refresh, half a second before the first sequencer step.
+    plant().FaultWord = 1 << out::binFeeder(3);
+    seconds(1);
+    EXPECT_TRUE(batch().Paused);
+    EXPECT_EQ(batch().DoserStep, DoseStep::loadRecipe) << "the step of that tick did not run";
+    EXPECT_EQ(batch().DoserBatch, 0);
+}
+
+TEST_F(SequencerTest, TheDumpWaitsForTheClosedScaleGate)
+{
+    startWith(bin3Only(2), 2);
+    untilDoser(DoseStep::dump, DumpPhase::waitScaleGateClosed);
+    // Take the close command away: the gate stays open, and so does the dump.
+    plant().setGate(gate::CloseScale, false);
+    seconds(10);
+    EXPECT_FALSE(form().iLWC.active);
+    EXPECT_EQ(batch().DoserPhase, DumpPhase::waitScaleGateClosed);
+    EXPECT_EQ(batch().DoserBatch, 1);
+
+    plant().setGate(gate::CloseScale, true);
+    untilDoser(DoseStep::dump, DumpPhase::settleClosed);
+    EXPECT_TRUE(form().iLWC.active);
+}
+
+TEST_F(SequencerTest, PauseDuringMixingAndContinueSwitchesTheMixerMotorOnAgain)
+{
+    startWith(mixed(30), 1);
+    untilMixerPhase(MixPhase::mixing);
+    seconds(3);
+    ASSERT_TRUE(on(out::MixerMotor, plant().OutWord));
+    const int mixed = batch().MixSeconds;
+
+    touch("StartB");
+    EXPECT_FALSE(on(out::MixerMotor, plant().OutWord));
+    seconds(5);
+    EXPECT_EQ(batch().MixSeconds, mixed) << "a paused mixer does not count";
+
+    touch("StartB");
+    EXPECT_TRUE(on(out::MixerMotor, plant().OutWord));
+    seconds(2);
+    EXPECT_EQ(batch().MixerPhase, MixPhase::mixing);
+    EXPECT_GT(batch().MixSeconds, mixed);
+}
+
+TEST_F(SequencerTest, ShutdownKeepsTheRunWhereItStood)
+{
+    startWith(mixed(30), 3);
+    untilMixerPhase(MixPhase::mixing);
+    seconds(5);
+    const BatchState b = batch();
+    ASSERT_GT(b.MixSeconds, 0);
+    ASSERT_TRUE(close());
+
+    std::vector<std::string> problems;
+    const RunRecord r = SettingsFile(dir.file("Vantor.ini")).load(problems).run;
+    EXPECT_EQ(r.running, 1);
+    EXPECT_EQ(r.recipe, "Р");
+    EXPECT_EQ(r.mixSeconds, b.MixSeconds);
+    EXPECT_EQ(r.doserStep, b.DoserStep);
+    EXPECT_EQ(r.doserPhase, b.DoserPhase);
+    EXPECT_EQ(r.mixerPhase, MixPhase::mixing);
+    EXPECT_EQ(r.binWeights, b.BinWeight);
+    EXPECT_EQ(r.doserText, b.DoserText);
+    EXPECT_EQ(r.mixerText, b.MixerText);
+    EXPECT_EQ(r.doserBatch, b.DoserBatch);
+    EXPECT_EQ(r.mixerBatch, 1);
+    EXPECT_EQ(r.mixerLoaded, 1);
 }

@@ -25,17 +25,17 @@ struct SettingsFileTest : ::testing::Test
 
 TEST_F(SettingsFileTest, WithoutAFileEveryValueIsItsDefaultAndNothingIsCreated)
 {
-    const StoredSettings s = file.load(problems);
-    EXPECT_EQ(s.ovenSetPoints, (std::array<int, 7>{50, 60, 70, 80, 90, 100, 110}));
-    EXPECT_EQ(s.zeroWeight, 0);
-    EXPECT_EQ(s.referenceWeight, 300);
-    EXPECT_EQ(s.referenceValue, 300);
-    EXPECT_EQ(s.delta, 1);
-    EXPECT_EQ(s.deltaX, 10);
-    EXPECT_EQ(s.calibrationPassword, "593");
-    EXPECT_EQ(s.recipePassword, "593");
-    EXPECT_EQ(s.servicePassword, "ЖВР519");
-    EXPECT_FALSE(s.running);
+    const Settings s = file.load(problems);
+    EXPECT_EQ(s.OvenSetPoints, (std::array<int, 7>{50, 60, 70, 80, 90, 100, 110}));
+    EXPECT_EQ(s.ZeroWeight, 0);
+    EXPECT_EQ(s.ReferenceWeight, 300);
+    EXPECT_EQ(s.ReferenceValue, 300);
+    EXPECT_EQ(s.Delta, 1);
+    EXPECT_EQ(s.DeltaX, 10);
+    EXPECT_EQ(s.CalibrationPassword, "593");
+    EXPECT_EQ(s.RecipePassword, "593");
+    EXPECT_EQ(s.ServicePassword, "ЖВР519");
+    EXPECT_EQ(s.run.running, 0);
     EXPECT_EQ(s.run.inWord, 54442);
     EXPECT_TRUE(problems.empty());
     EXPECT_FALSE(std::filesystem::exists(dir.file("Vantor.ini")));
@@ -67,17 +67,17 @@ TEST_F(SettingsFileTest, IntegersFollowTheReadingRule)
     };
     for (const auto &c : cases) {
         writeIni(std::string("[Печь]\n70%=") + c.stored + "\n");
-        EXPECT_EQ(file.load(problems).ovenSetPoints[0], c.read) << "stored: " << c.stored;
+        EXPECT_EQ(file.load(problems).OvenSetPoints[0], c.read) << "stored: " << c.stored;
     }
 }
 
 TEST_F(SettingsFileTest, SavedWordsAreCutToEightBitsAndWrittenBackCut)
 {
     writeIni("[Производство]\r\n4168-1=300\r\n4168-2=0x1FF\r\nРабота=2\r\n");
-    const StoredSettings s = file.load(problems);
-    EXPECT_EQ(s.savedOutWord, 44);
-    EXPECT_EQ(s.savedGateWord, 255);
-    EXPECT_TRUE(s.running); // any number but 0
+    const Settings s = file.load(problems);
+    EXPECT_EQ(s.run.savedOutWord, 44);
+    EXPECT_EQ(s.run.savedGateWord, 255);
+    EXPECT_EQ(s.run.running, 1); // any number but 0
     ASSERT_TRUE(file.save(s));
     const std::string text = readIni();
     EXPECT_NE(text.find("4168-1=44\r\n"), std::string::npos);
@@ -90,11 +90,11 @@ TEST_F(SettingsFileTest, KeysItDoesNotWriteSurviveInPlace)
              "[Печь]\n70%=55\nКомментарий=оставить\n"
              "[ВЕСЫ]\nВес нуля=12\nВес эталон=345\nЭталон=400\n"
              "[Цех]\nНомер=7\n");
-    StoredSettings s = file.load(problems);
-    EXPECT_EQ(s.ovenSetPoints[0], 55);
-    EXPECT_EQ(s.referenceValue, 400);
-    s.zeroWeight = 999; // the program never writes these
-    s.ovenSetPoints[0] = 60;
+    Settings s = file.load(problems);
+    EXPECT_EQ(s.OvenSetPoints[0], 55);
+    EXPECT_EQ(s.ReferenceValue, 400);
+    s.ZeroWeight = 999; // the program never writes these
+    s.OvenSetPoints[0] = 60;
     ASSERT_TRUE(file.save(s));
     const std::string text = readIni();
     EXPECT_EQ(text.rfind("; station settings\n[Печь]\n70%=60\nКомментарий=оставить\n80%=60\n", 0),
@@ -109,8 +109,8 @@ TEST_F(SettingsFileTest, KeysItDoesNotWriteSurviveInPlace)
 TEST_F(SettingsFileTest, GarbageLinesAreReportedAndKept)
 {
     writeIni("[Печь]\n70%=65\nthis is no setting\n[broken\n");
-    const StoredSettings s = file.load(problems);
-    EXPECT_EQ(s.ovenSetPoints[0], 65);
+    const Settings s = file.load(problems);
+    EXPECT_EQ(s.OvenSetPoints[0], 65);
     ASSERT_EQ(problems.size(), 2u);
     EXPECT_NE(problems[0].find("line 3"), std::string::npos);
     ASSERT_TRUE(file.save(s));
@@ -124,7 +124,7 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     // A directory in the file's place cannot be replaced, even by the superuser.
     std::filesystem::create_directory(dir.file("Vantor.ini"));
     dir.write("Vantor.ini/keep", "x");
-    EXPECT_FALSE(file.save(StoredSettings{}));
+    EXPECT_FALSE(file.save(Settings{}));
     EXPECT_EQ(dir.read("Vantor.ini/keep"), "x");
     int entries = 0;
     for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(dir.path()))

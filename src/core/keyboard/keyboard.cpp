@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <memory>
+#include <stdexcept>
 
 namespace vantor {
 
@@ -107,15 +108,18 @@ void Keyboard::addKeys()
     }
 }
 
-void Keyboard::registerMode(int mode, Mode effects)
+void Keyboard::registerMode(KeyboardMode mode, Mode effects)
 {
-    m_modes[mode] = std::move(effects);
+    if (!m_modes.emplace(mode, std::move(effects)).second) {
+        throw std::logic_error("keyboard mode " + std::to_string(static_cast<int>(mode))
+                               + " registered twice");
+    }
 }
 
-void Keyboard::request(int mode, bool numeric, const std::string &prompt)
+void Keyboard::request(KeyboardMode mode, bool numeric, const std::string &prompt)
 {
     NumericEntry = numeric;
-    KeyboardMode = mode;
+    m_mode = mode;
     open();
     Label1.caption = prompt;
 }
@@ -157,14 +161,14 @@ void Keyboard::enter()
     EnteredText = Edit1.caption;
     if (!m_editorOpen())
         m_mainWindow.enabled = true;
-    if (const auto it = m_modes.find(KeyboardMode); it != m_modes.end() && it->second.onEnter)
+    if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEnter)
         it->second.onEnter();
     m_timer.setEnabled(true);
 }
 
 void Keyboard::escape()
 {
-    if (const auto it = m_modes.find(KeyboardMode); it != m_modes.end() && it->second.onEscape)
+    if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEscape)
         it->second.onEscape();
     if (!m_editorOpen())
         m_mainWindow.enabled = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../controls.h"
+#include "keyboard_mode.h"
 
 #include <functional>
 #include <map>
@@ -28,13 +29,15 @@ public:
         std::function<void()> onEnter; // the effect of ВВОД, reading `EnteredText`
         std::function<void()> onEscape; // what ESC undoes besides the common steps
     };
-    void registerMode(int mode, Mode effects);
+    // Throws std::logic_error when `mode` has effects already: two requesters on one mode
+    // is a wiring mistake.
+    void registerMode(KeyboardMode mode, Mode effects);
 
-    // The requester has disabled the window underneath; this sets `NumericEntry` and
-    // `KeyboardMode`, opens the keyboard and sets its prompt.
-    void request(int mode, bool numeric, const std::string &prompt);
+    // The requester has disabled the window underneath; this sets `NumericEntry` and the
+    // mode, opens the keyboard and sets its prompt.
+    void request(KeyboardMode mode, bool numeric, const std::string &prompt);
 
-    int KeyboardMode = 0;
+    KeyboardMode mode() const { return m_mode; }
     bool NumericEntry = false;
     std::string EnteredText;
 
@@ -59,7 +62,8 @@ private:
     std::function<bool()> m_editorOpen;
     Timer &m_timer;
     bool m_up = false; // slide state: rising, or up
-    std::map<int, Mode> m_modes;
+    KeyboardMode m_mode = KeyboardMode::none;
+    std::map<KeyboardMode, Mode> m_modes;
     std::vector<std::unique_ptr<Label>> m_keys;
 };
 

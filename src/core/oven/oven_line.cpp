@@ -2,6 +2,7 @@
 
 #include "../keyboard/keyboard.h"
 #include "../main_form.h"
+#include "../plant/mimic.h"
 #include "../plant/plant.h"
 #include "../shell/settings.h"
 
@@ -12,33 +13,32 @@ constexpr int HighestSetPoint = 125;
 constexpr int ReevaluateAfter = 29; // ticks counted past this re-evaluate the step
 } // namespace
 
-OvenLine::OvenLine(MainForm &form, Plant &plant, Settings &settings, OvenState &state,
-                   Keyboard &keyboard)
-    : m_form(form)
+OvenLine::OvenLine(OvenLineControls &controls, Links links, Plant &plant, Settings &settings,
+                   OvenState &state)
+    : m_c(controls)
+    , m_links(links)
     , m_plant(plant)
     , m_settings(settings)
     , m_state(state)
-    , m_keyboard(keyboard)
 {
-    form.iSR1.onChange = [this] { iSR1Change(); };
+    m_c.iSR1.onChange = [this] { iSR1Change(); };
     for (int step = 0; step < 7; ++step) {
-        form.setPointButtons[step]->onClick = [this, step] { askSetPoint(step); };
-        keyboard.registerMode(2 + step, {[this, step] { StoreOvenSetPoint(step); }, {}});
+        m_c.setPointButtons[static_cast<std::size_t>(step)]->onClick
+            = [this, step] { askSetPoint(step); };
+        m_links.keyboard.registerMode(KeyboardMode::ovenSetPoint70 + step,
+                                      {[this, step] { StoreOvenSetPoint(step); }, {}});
     }
 }
 
 void OvenLine::iSR1Change()
 {
-    MainForm &f = m_form;
-    if (f.iSR1.active()) {
-        f.iSST.powerOff = false;
-        f.iSSV.powerOff = false;
+    if (m_c.iSR1.active()) {
+        m_links.mimic.powerOvenDisplays(true);
         m_state.SpeedStep = 3;
-        f.iSSV.value = m_state.speedPercent();
+        m_links.mimic.ShowSpeed(m_state.speedPercent());
         m_plant.SetOutput(out::Conveyor);
     } else {
-        f.iSST.powerOff = true;
-        f.iSSV.powerOff = true;
+        m_links.mimic.powerOvenDisplays(false);
         m_plant.ClearOutput(out::Conveyor);
         m_plant.ClearOutput(out::PreBunker1Feed);
         m_plant.ClearOutput(out::PreBunker2Feed);
@@ -47,14 +47,14 @@ void OvenLine::iSR1Change()
 
 void OvenLine::askSetPoint(int step)
 {
-    m_form.form1.enabled = false;
-    m_keyboard.request(2 + step, true, "ВВЕДИТЕ ТЕМПЕРАТУРУ");
+    m_links.mainWindow.enabled = false;
+    m_links.keyboard.request(KeyboardMode::ovenSetPoint70 + step, true, "ВВЕДИТЕ ТЕМПЕРАТУРУ");
 }
 
 void OvenLine::StoreOvenSetPoint(int step)
 {
     int v = 0;
-    isWholeNumber(m_keyboard.EnteredText, &v);
+    isWholeNumber(m_links.keyboard.EnteredText, &v);
     if (v > HighestSetPoint)
         v = HighestSetPoint;
     m_settings.OvenSetPoints[static_cast<std::size_t>(step)] = v;
@@ -63,17 +63,18 @@ void OvenLine::StoreOvenSetPoint(int step)
 
 void OvenLine::showSetPoints()
 {
-    for (int i = 0; i < 7; ++i)
-        m_form.setPointDisplays[i]->value = m_settings.OvenSetPoints[static_cast<std::size_t>(i)];
+    for (std::size_t i = 0; i < 7; ++i)
+        m_c.setPointDisplays[i]->value = m_settings.OvenSetPoints[i];
 }
 
 void OvenLine::RegulateOven()
 {
-    MainForm &f = m_form;
-    if (f.iSST.powerOff)
+    const MimicControls &m = m_links.mimic.shown();
+    // The dark temperature display tells that the line is not prepared.
+    if (!m_links.mimic.ovenDisplaysPowered())
         return;
 
-    const bool conveyorFault = f.iTRN.tubeColor == Color::clRed && f.iTRN.flowOn;
+    const bool conveyorFault = m.iTRN.tubeColor == Color::clRed && m.iTRN.flowOn;
     if (conveyorFault) {
         m_plant.ClearOutput(out::Conveyor);
     } else if (++m_state.RegulationTicks > ReevaluateAfter) {
@@ -83,27 +84,28 @@ void OvenLine::RegulateOven()
             exceeded += m_plant.OvenTemperature > setPoint ? 1 : 0;
         // Hotter than every set point: the fastest step there is.
         m_state.SpeedStep = exceeded < 7 ? exceeded : 6;
-        f.iSSV.value = m_state.speedPercent();
+        m_links.mimic.ShowSpeed(m_state.speedPercent());
     }
 
-    if (f.iP1D.tubeColor != Color::clRed && f.iP2D.tubeColor != Color::clRed) {
+    if (m.iP1D.tubeColor != Color::clRed && m.iP2D.tubeColor != Color::clRed) {
         transferPreBunker(out::PreBunker1Feed);
         transferPreBunker(out::PreBunker2Feed);
-    } else if (f.iSR1.active()) {
+    } else if (m_c.iSR1.active()) {
         m_plant.ClearOutput(out::PreBunker1Feed);
         m_plant.ClearOutput(out::PreBunker2Feed);
-        f.iSR1.setActive(false);
+        m_c.iSR1.setActive(false);
     }
 }
 
+// The pre-bunker's lamps and its pipe are what the transfer goes by.
 void OvenLine::transferPreBunker(int feed)
 {
-    MainForm &f = m_form;
+    const MimicControls &m = m_links.mimic.shown();
     const bool first = feed == out::PreBunker1Feed;
-    const PipeControl &pipe = first ? f.iP1D : f.iP2D;
-    const bool preBunkerEmpty = (first ? f.iL1DL : f.iL2DL).active;
-    const bool preBunkerFull = (first ? f.iL1DH : f.iL2DH).active;
-    const bool binFull = (first ? f.iL1H : f.iL2H).active;
+    const PipeControl &pipe = first ? m.iP1D : m.iP2D;
+    const bool preBunkerEmpty = (first ? m.iL1DL : m.iL2DL).active;
+    const bool preBunkerFull = (first ? m.iL1DH : m.iL2DH).active;
+    const bool binFull = (first ? m.iL1H : m.iL2H).active;
     if (pipe.flowOn) {
         if (preBunkerEmpty || binFull)
             m_plant.ClearOutput(feed);

@@ -5,7 +5,9 @@
 
 namespace vantor {
 
-struct MainForm;
+struct OvenLineControls;
+class Control;
+class Mimic;
 class Plant;
 struct Settings;
 class Keyboard;
@@ -26,24 +28,30 @@ struct OvenState
 class OvenLine
 {
 public:
-    OvenLine(MainForm &form, Plant &plant, Settings &settings, OvenState &state,
-             Keyboard &keyboard);
+    struct Links
+    {
+        Control &mainWindow;
+        Mimic &mimic;
+        Keyboard &keyboard;
+    };
+    OvenLine(OvenLineControls &controls, Links links, Plant &plant, Settings &settings,
+             OvenState &state);
 
     // Every sequencer tick, run or no run.
     void RegulateOven();
+    void showSetPoints();
 
 private:
     void iSR1Change();
     void askSetPoint(int step);
     void StoreOvenSetPoint(int step);
-    void showSetPoints();
     void transferPreBunker(int feed);
 
-    MainForm &m_form;
+    OvenLineControls &m_c;
+    Links m_links;
     Plant &m_plant;
     Settings &m_settings;
     OvenState &m_state;
-    Keyboard &m_keyboard;
 };
 
 } // namespace vantor

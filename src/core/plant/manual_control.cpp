@@ -6,25 +6,22 @@
 
 namespace vantor {
 
-ManualControl::ManualControl(MainForm &form, Plant &plant, OvenState &oven)
-    : m_form(form)
+ManualControl::ManualControl(ManualControls &controls, Plant &plant, OvenState &oven)
+    : m_c(controls)
     , m_plant(plant)
     , m_oven(oven)
 {
-    form.iSRTR.onChange = [this] { iSRTRChange(); };
+    m_c.iSRTR.onChange = [this] { iSRTRChange(); };
 
     const struct
     {
         Switch *rocker;
         int output;
     } outputRockers[] = {
-        {&form.iSRB1D, out::PreBunker1Feed},
-        {&form.iSRB2D, out::PreBunker2Feed},
-        {&form.iSRMIX, out::MixerMotor},
-        {&form.iSRB1, 2},
-        {&form.iSRB2, 3},
-        {&form.iSRB3, 4},
-        {&form.iSRB4, 5},
+        {&m_c.iSRB1D, out::PreBunker1Feed},     {&m_c.iSRB2D, out::PreBunker2Feed},
+        {&m_c.iSRMIX, out::MixerMotor},         {m_c.binFeeders[0], out::binFeeder(1)},
+        {m_c.binFeeders[1], out::binFeeder(2)}, {m_c.binFeeders[2], out::binFeeder(3)},
+        {m_c.binFeeders[3], out::binFeeder(4)},
     };
     for (const auto &r : outputRockers) {
         r.rocker->onChange = [this, rocker = r.rocker, n = r.output] {
@@ -37,10 +34,10 @@ ManualControl::ManualControl(MainForm &form, Plant &plant, OvenState &oven)
         Switch *rocker;
         int command;
     } gateRockers[] = {
-        {&form.iSRWO, gate::OpenScale},
-        {&form.iSRWC, gate::CloseScale},
-        {&form.iSRMO, gate::OpenMixer},
-        {&form.iSRMC, gate::CloseMixer},
+        {&m_c.iSRWO, gate::OpenScale},
+        {&m_c.iSRWC, gate::CloseScale},
+        {&m_c.iSRMO, gate::OpenMixer},
+        {&m_c.iSRMC, gate::CloseMixer},
     };
     for (const auto &r : gateRockers) {
         r.rocker->onChange = [this, rocker = r.rocker, bit = r.command] {
@@ -49,9 +46,19 @@ ManualControl::ManualControl(MainForm &form, Plant &plant, OvenState &oven)
     }
 }
 
+void ManualControl::setOpen(bool open)
+{
+    m_c.Panel9.enabled = open;
+}
+
+void ManualControl::showWeight(int kg)
+{
+    m_c.iSGH.value = kg;
+}
+
 void ManualControl::iSRTRChange()
 {
-    if (m_form.iSRTR.active()) {
+    if (m_c.iSRTR.active()) {
         m_oven.SpeedStep = 3;
         m_plant.SetOutput(out::Conveyor);
     } else {

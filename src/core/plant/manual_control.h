@@ -2,21 +2,25 @@
 
 namespace vantor {
 
-struct MainForm;
+struct ManualControls;
 class Plant;
 struct OvenState;
 
-// The rockers of the control page: each switches one output or gate command, with no
-// interlock between them.
+// The control page: rockers that each switch one output or gate command, with no
+// interlock between them, and the weight display.
 class ManualControl
 {
 public:
-    ManualControl(MainForm &form, Plant &plant, OvenState &oven);
+    ManualControl(ManualControls &controls, Plant &plant, OvenState &oven);
+
+    // The rockers are closed during a run.
+    void setOpen(bool open);
+    void showWeight(int kg);
 
 private:
     void iSRTRChange();
 
-    MainForm &m_form;
+    ManualControls &m_c;
     Plant &m_plant;
     OvenState &m_oven;
 };

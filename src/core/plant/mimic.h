@@ -2,21 +2,23 @@
 
 namespace vantor {
 
-struct MainForm;
+struct MimicControls;
 class Plant;
 
 // Brings the mimic in line with the signal words. The control side reads the plant
-// through what this leaves on the LEDs and element colours.
+// through what this leaves on the lamps and element colours (`shown()`).
 class Mimic
 {
 public:
-    Mimic(MainForm &form, Plant &plant)
-        : m_form(form)
+    Mimic(MimicControls &controls, Plant &plant)
+        : m_c(controls)
         , m_plant(plant)
     {
     }
 
-    // Input LEDs and fault colours are touched only when their word changed.
+    const MimicControls &shown() const { return m_c; }
+
+    // Input lamps and fault colours are touched only when their word changed.
     void ShowInputs();
     void ShowFaults();
     void ShowOutputs();
@@ -24,8 +26,12 @@ public:
     void ShowSpeed(int percent);
     void ShowOvenTemperature();
 
+    // The speed and oven temperature displays are dark while the oven line is not prepared.
+    void powerOvenDisplays(bool on);
+    bool ovenDisplaysPowered() const;
+
 private:
-    MainForm &m_form;
+    MimicControls &m_c;
     Plant &m_plant;
 };
 

@@ -12,11 +12,11 @@ bool TestBit(int n, unsigned word)
 
 bool Plant::outputBlocked(int n) const
 {
-    const PipeControl *pipes[8] = {&m_form.iP1D, &m_form.iP2D, &m_form.iP1, &m_form.iP2,
-                            &m_form.iP3,  &m_form.iP4,  nullptr,     &m_form.iTRN};
     if (n == out::MixerMotor)
-        return m_form.Panel3.color == Color::clRed;
-    return pipes[n]->tubeColor == Color::clRed;
+        return m_mimic.Panel3.color == Color::clRed;
+    if (n == out::Conveyor)
+        return m_mimic.iTRN.tubeColor == Color::clRed;
+    return m_mimic.feedPipes[static_cast<std::size_t>(n)]->tubeColor == Color::clRed;
 }
 
 void Plant::SetOutput(int n)
@@ -60,11 +60,11 @@ void Plant::setGate(int bit, bool on)
 void Plant::simulate()
 {
     // Weight: 1 kg per tick however many bin feeders run.
-    if (OutWord & 0x3C)
+    if (OutWord & out::BinFeeders)
         WeightCounter = wrapAdd(WeightCounter, 1);
 
     // Gate travel, from the LEDs as the last refresh left them.
-    const MainForm &f = m_form;
+    const MimicControls &f = m_mimic;
     if (f.iLOLW.active)
         f.iLWC.active ? setInput(in::ScaleGateClosed, false) : setInput(in::ScaleGateOpen, true);
     if (f.iLCLW.active)

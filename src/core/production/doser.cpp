@@ -3,28 +3,36 @@
 #include "../main_form.h"
 #include "../plant/plant.h"
 #include "../recipes/recipe_table.h"
+#include "phases.h"
+#include "run_buttons.h"
 
 namespace vantor {
 
-namespace {
-constexpr int DropStep = 5;
-constexpr int DoserDone = 6;
-} // namespace
+Sequencer::Sequencer(SequencerControls &controls, Links links, Plant &plant, BatchState &batch,
+                     const Settings &settings, RecipeTable &recipes)
+    : m_c(controls)
+    , m_links(links)
+    , m_plant(plant)
+    , m_batch(batch)
+    , m_settings(settings)
+    , m_recipes(recipes)
+{
+}
 
 bool Sequencer::faultShown() const
 {
-    const MainForm &f = m_form;
-    for (const PipeControl *p : f.binPipes) {
-        if (p->tubeColor == Color::clRed)
+    const MimicControls &m = m_links.mimic;
+    for (int bin = 1; bin <= 4; ++bin) {
+        if (m.binPipe(bin).tubeColor == Color::clRed)
             return true;
     }
-    return f.Panel3.color == Color::clRed || f.iLAOK.activeColor == Color::clRed;
+    return m.Panel3.color == Color::clRed || m.iLAOK.activeColor == Color::clRed;
 }
 
 void Sequencer::faultStop()
 {
     // A producing run is told by its red start button.
-    if (faultShown() && m_form.StartB.color == Color::clRed)
+    if (faultShown() && m_links.runButtons.showsStop())
         PauseRun();
 }
 
@@ -34,10 +42,10 @@ void Sequencer::step()
         return;
 
     switch (m_batch.DoserStep) {
-    case 0:
+    case DoseStep::loadRecipe:
         // A recipe deleted since it was chosen ends the run before anything moves,
         // rather than dosing the values of some earlier recipe.
-        if (!LoadRecipe()) {
+        if (!LoadRecipe(m_batch.SelectedRecipe)) {
             endRun();
             return;
         }
@@ -47,10 +55,10 @@ void Sequencer::step()
     case 1:
     case 2:
     case 3:
-    case 4:
+    case DoseStep::bin4:
         DoseBin(m_batch.DoserStep);
         break;
-    case DropStep:
+    case DoseStep::dump:
         DumpToMixer();
         break;
     default:
@@ -59,10 +67,10 @@ void Sequencer::step()
     MixerStep();
 }
 
-bool Sequencer::LoadRecipe()
+bool Sequencer::LoadRecipe(const std::string &name)
 {
     m_recipes.open();
-    if (!m_recipes.GotoKey(m_form.LWork.caption))
+    if (!m_recipes.GotoKey(name))
         return false;
     m_batch.recipe = m_recipes.current();
     m_recipes.close();
@@ -73,111 +81,114 @@ void Sequencer::AdvanceDoserStep()
 {
     BatchState &b = m_batch;
     const int from = b.DoserStep;
-    if (from >= 0 && from <= 4) {
+    const auto isBin = [](int step) { return step >= DoseStep::bin1 && step <= DoseStep::bin4; };
+    if (from >= DoseStep::loadRecipe && from <= DoseStep::bin4) {
         ++b.DoserStep;
-        while (b.DoserStep >= 1 && b.DoserStep <= 4
-               && !b.recipe.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
+        while (isBin(b.DoserStep) && !b.recipe.BUN[static_cast<std::size_t>(b.DoserStep - 1)])
             ++b.DoserStep;
     }
-    if (from == DropStep)
+    if (from == DoseStep::dump)
         NextDoserBatch();
 
-    if (b.DoserStep >= 1 && b.DoserStep <= 4) {
+    if (isBin(b.DoserStep)) {
         const int n = b.DoserStep;
         b.DoserText = std::to_string(n) + " БУНКЕР -> "
             + std::to_string(b.recipe.W[static_cast<std::size_t>(n - 1)]) + " кг";
-    } else if (b.DoserStep == DropStep) {
+    } else if (b.DoserStep == DoseStep::dump) {
         b.DoserText = "СБРОС В МИКСЕР";
     }
     b.DoserPhase = 0;
 }
 
+// The phases are tested from the highest down, so that one tick can pass several.
 void Sequencer::DoseBin(int n)
 {
     BatchState &b = m_batch;
-    const int feeder = n + 1;
-    if (b.DoserPhase == 4) {
+    int &phase = b.DoserPhase;
+    const int feeder = out::binFeeder(n);
+    if (phase == WeighPhase::record) {
         b.BinWeight[static_cast<std::size_t>(n - 1)] = m_plant.CurrentWeight();
         b.sumScaleTotal();
         b.MixerPermit = true;
         AdvanceDoserStep();
         return;
     }
-    if (b.DoserPhase == 3) {
+    if (phase == WeighPhase::feed) {
         if (b.DoseReached) {
-            b.DoserPhase = 4;
+            phase = WeighPhase::record;
         } else if (!CheckBinNotEmpty(n)) {
             m_plant.ClearOutput(feeder);
-            b.DoserPhase = 2;
+            phase = WeighPhase::waitBinFilled;
         }
     }
-    if (b.DoserPhase == 2) {
+    if (phase == WeighPhase::waitBinFilled) {
         if (CheckBinNotEmpty(n)) {
             m_plant.Tare = m_plant.WeightCounter;
             b.DoseReached = false;
             m_plant.SetOutput(feeder);
             b.MixerPermit = true;
-            b.DoserPhase = 3;
+            phase = WeighPhase::feed;
         }
     }
-    if (b.DoserPhase == 1)
-        b.DoserPhase = 2;
-    if (b.DoserPhase == 0) {
+    if (phase == WeighPhase::settle)
+        phase = WeighPhase::waitBinFilled;
+    if (phase == WeighPhase::holdMixer) {
         b.MixerPermit = false;
-        b.DoserPhase = 1;
+        phase = WeighPhase::settle;
     }
 }
 
 bool Sequencer::CheckBinNotEmpty(int n)
 {
-    const bool empty = m_form.binEmptyLeds[n - 1]->active;
-    m_form.binEmptyLabels[n - 1]->caption = empty ? "ПУСТ!" : "";
+    // The bin's empty lamp is the input the doser goes by.
+    const bool empty = m_links.mimic.binEmptyLed(n).active;
+    m_c.binEmptyLabels[static_cast<std::size_t>(n - 1)]->caption = empty ? "ПУСТ!" : "";
     return !empty;
 }
 
 void Sequencer::DumpToMixer()
 {
     BatchState &b = m_batch;
-    const MainForm &f = m_form;
+    const MimicControls &m = m_links.mimic;
     int &phase = b.DoserPhase;
-    if (phase == 9) {
+    if (phase == DumpPhase::next) {
         b.DoserText.clear();
         AdvanceDoserStep();
         return;
     }
-    if (phase == 8) {
+    if (phase == DumpPhase::stopClosing) {
         m_plant.setGate(gate::CloseScale, false);
         m_plant.WeightCounter = 0;
-        phase = 9;
+        phase = DumpPhase::next;
     }
-    if (phase == 7)
-        phase = 8;
-    if (phase == 6 && f.iLWC.active)
-        phase = 7;
-    if (phase == 5) {
+    if (phase == DumpPhase::settleClosed)
+        phase = DumpPhase::stopClosing;
+    if (phase == DumpPhase::waitScaleGateClosed && m.iLWC.active)
+        phase = DumpPhase::settleClosed;
+    if (phase == DumpPhase::closeScaleGate) {
         ClearScaleDisplays();
         b.MixerHoldsBatch = true;
         m_plant.setGate(gate::CloseScale, true);
-        phase = 6;
+        phase = DumpPhase::waitScaleGateClosed;
     }
-    if (phase == 4) {
+    if (phase == DumpPhase::countDown) {
         if (b.DumpCountdown > 0)
             --b.DumpCountdown;
         else
-            phase = 5;
+            phase = DumpPhase::closeScaleGate;
     }
-    if (phase == 3) {
+    if (phase == DumpPhase::stopOpening) {
         m_plant.setGate(gate::OpenScale, false);
         b.DumpCountdown = b.recipe.UNLD ? b.recipe.TUNLD : 0;
-        phase = 4;
+        phase = DumpPhase::countDown;
     }
-    if (phase == 2)
-        phase = 3;
-    if (phase == 1 && f.iLWO.active)
-        phase = 2;
-    if (phase == 0 && !b.MixerHoldsBatch && f.iLMC.active) {
+    if (phase == DumpPhase::settleOpen)
+        phase = DumpPhase::stopOpening;
+    if (phase == DumpPhase::waitScaleGateOpen && m.iLWO.active)
+        phase = DumpPhase::settleOpen;
+    if (phase == DumpPhase::waitMixerFree && !b.MixerHoldsBatch && m.iLMC.active) {
         m_plant.setGate(gate::OpenScale, true);
-        phase = 1;
+        phase = DumpPhase::waitScaleGateOpen;
     }
 }
 
@@ -192,11 +203,11 @@ void Sequencer::NextDoserBatch()
     BatchState &b = m_batch;
     if (b.DoserBatch < b.BatchCount) {
         ++b.DoserBatch;
-        b.DoserStep = 0;
+        b.DoserStep = DoseStep::loadRecipe;
         AdvanceDoserStep();
     } else {
         b.MixerPermit = true;
-        b.DoserStep = DoserDone;
+        b.DoserStep = DoseStep::done;
     }
 }
 

@@ -3,53 +3,57 @@
 #include "../arith.h"
 #include "../main_form.h"
 #include "../plant/plant.h"
+#include "../shell/mode_switches.h"
+#include "phases.h"
 #include "run_buttons.h"
 
 namespace vantor {
 
+// The phases are tested from the highest down, so that one tick can pass several.
 void Sequencer::MixerStep()
 {
     BatchState &b = m_batch;
-    const MainForm &f = m_form;
+    const MimicControls &m = m_links.mimic;
     int &phase = b.MixerPhase;
-    const bool hatchClosed = f.iLLMIX.active;
-    const bool packerFull = f.iLFE.active;
+    const bool hatchClosed = m.iLLMIX.active;
+    const bool packerFull = m.iLFE.active;
 
-    if (phase == 12) {
+    if (phase == MixPhase::finish) {
         b.MixerText.clear();
         FinishMixerBatch();
     }
-    if (phase == 11) {
+    if (phase == MixPhase::stopClosing) {
         m_plant.setGate(gate::CloseMixer, false);
-        phase = 12;
+        phase = MixPhase::finish;
     }
-    if (phase == 10 && f.iLMC.active)
-        phase = 11;
-    if (phase == 9) {
+    if (phase == MixPhase::waitGateClosed && m.iLMC.active)
+        phase = MixPhase::stopClosing;
+    if (phase == MixPhase::closeGate) {
         b.MixerHoldsBatch = false;
         m_plant.ClearOutput(out::MixerMotor);
         m_plant.setGate(gate::CloseMixer, true);
-        phase = 10;
+        phase = MixPhase::waitGateClosed;
     }
-    if (phase == 8) {
+    if (phase == MixPhase::unloading) {
         if (b.UnloadCountdown > 0)
             --b.UnloadCountdown;
         else
-            phase = 9;
+            phase = MixPhase::closeGate;
     }
-    if (phase == 7 && f.iLMO.active) {
+    if (phase == MixPhase::waitGateOpen && m.iLMO.active) {
         m_plant.setGate(gate::OpenMixer, false);
         b.UnloadCountdown = b.recipe.UNLD ? b.recipe.TUNLD : 0;
-        phase = 8;
+        phase = MixPhase::unloading;
     }
-    if (phase == 6 && !packerFull && b.MixerPermit) {
+    if (phase == MixPhase::waitPacker && !packerFull && b.MixerPermit) {
         m_plant.SetOutput(out::MixerMotor);
         m_plant.setGate(gate::OpenMixer, true);
         b.MixerText = "ВЫГРУЗКА";
-        phase = 7;
+        phase = MixPhase::waitGateOpen;
     }
-    if (phase == 5) {
-        if (f.iMIX.fanOn) {
+    if (phase == MixPhase::mixing) {
+        // The running fan is what tells the mixer that its motor turns.
+        if (m.iMIX.fanOn) {
             if (!b.MixerPermit) {
                 // The doser is close to a target: the motor waits.
                 b.MixerText = "ОЖИДАНИЕ";
@@ -59,38 +63,39 @@ void Sequencer::MixerStep()
             } else if (packerFull) {
                 m_plant.ClearOutput(out::MixerMotor);
                 b.MixerText = "ОЖИДАНИЕ";
-                phase = 6;
+                phase = MixPhase::waitPacker;
             } else {
                 m_plant.setGate(gate::OpenMixer, true);
                 b.MixerText = "ВЫГРУЗКА";
-                phase = 7;
+                phase = MixPhase::waitGateOpen;
             }
         } else if (b.recipe.MIX) {
             b.MixerText = "ПЕРЕМЕС->" + std::to_string(b.recipe.TIME) + "сек";
-            if (f.iLWC.active && hatchClosed && b.MixerPermit)
+            if (m.iLWC.active && hatchClosed && b.MixerPermit)
                 m_plant.SetOutput(out::MixerMotor);
         } else {
-            phase = 6;
+            phase = MixPhase::waitPacker;
         }
     }
-    if (phase == 3 || phase == 4)
-        phase = hatchClosed ? phase + 1 : 3;
-    if (phase == 1 || phase == 2) {
+    // The hatch must be seen closed twice in a row.
+    if (phase == MixPhase::waitHatchClosed || phase == MixPhase::hatchClosing)
+        phase = hatchClosed ? phase + 1 : MixPhase::waitHatchClosed;
+    if (phase == MixPhase::additiveRequested || phase == MixPhase::hatchOpening) {
         if (hatchClosed) {
-            phase = 1;
-        } else if (++phase == 3) {
+            phase = MixPhase::additiveRequested;
+        } else if (++phase == MixPhase::waitHatchClosed) {
             m_plant.setGate(gate::AdditiveRequest, false);
             b.MixerText = "ЗАКРОЙТЕ ЛЮК!";
         }
     }
-    if (phase == 0 && b.MixerHoldsBatch) {
+    if (phase == MixPhase::waitBatch && b.MixerHoldsBatch) {
         b.MixerBatch = wrapAdd(b.MixerBatch, 1);
         if (b.recipe.ADD) {
             m_plant.setGate(gate::AdditiveRequest, true);
             b.MixerText = "ДОБАВКА!";
-            phase = 1;
+            phase = MixPhase::additiveRequested;
         } else {
-            phase = 4;
+            phase = MixPhase::hatchClosing;
         }
     }
 }
@@ -99,7 +104,7 @@ void Sequencer::FinishMixerBatch()
 {
     if (m_batch.MixerBatch < m_batch.BatchCount) {
         m_batch.MixSeconds = 0;
-        m_batch.MixerPhase = 0;
+        m_batch.MixerPhase = MixPhase::waitBatch;
         return;
     }
     endRun();
@@ -112,8 +117,8 @@ void Sequencer::endRun()
     b.DoserText.clear();
     b.MixerText.clear();
     b.BatchCount = b.DoserBatch = b.MixerBatch = b.MixSeconds = 0;
-    m_form.iSL2.enabled = m_form.iSL3.enabled = m_form.iSL5.enabled = true;
-    showStartLook(m_form);
+    m_links.modes.freeServicePages();
+    m_links.runButtons.showStartLook();
 }
 
 } // namespace vantor

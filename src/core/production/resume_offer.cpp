@@ -1,21 +1,18 @@
 #include "resume_offer.h"
 
-#include "../main_form.h"
-#include "../plant/plant.h"
-#include "../shell/stored_settings.h"
+#include "../shell/mode_switches.h"
 #include "batch_state.h"
 #include "run_buttons.h"
+#include "run_record.h"
 #include "sequencer.h"
 
 namespace vantor {
 
-ResumeOffer::ResumeOffer(MainForm &form, Plant &plant, BatchState &batch,
-                         const ResumeSnapshot &snapshot, Sequencer &sequencer)
-    : m_main(form)
+ResumeOffer::ResumeOffer(const RunRecord &record, Links links, Plant &plant, BatchState &batch)
+    : m_record(record)
+    , m_links(links)
     , m_plant(plant)
     , m_batch(batch)
-    , m_snapshot(snapshot)
-    , m_sequencer(sequencer)
 {
     dxfColorButton1.onClick = [this] { ContinueInterruptedRun(); };
     dxfColorButton2.onClick = [this] { DiscardInterruptedRun(); };
@@ -23,42 +20,28 @@ ResumeOffer::ResumeOffer(MainForm &form, Plant &plant, BatchState &batch,
 
 void ResumeOffer::show()
 {
-    LName.caption = m_snapshot.recipe;
+    LName.caption = m_record.recipe;
     form.visible = true;
 }
 
 void ResumeOffer::ContinueInterruptedRun()
 {
-    const ResumeSnapshot &s = m_snapshot;
     BatchState &b = m_batch;
-    b.SelectedRecipe = s.recipe;
-    m_main.LWork.caption = s.recipe;
-    if (!m_sequencer.LoadRecipe()) {
-        b.Running = false;
-        b.Paused = false;
-        form.visible = false;
+    if (!m_links.sequencer.LoadRecipe(m_record.recipe)) {
+        b.SelectedRecipe = m_record.recipe;
+        DiscardInterruptedRun();
         return;
     }
-    b.BinWeight = s.binWeights;
+    LiveRun live{m_batch, m_plant};
+    restoreRun(m_record, live, RunField::Restored::onResume);
     b.sumScaleTotal();
-    b.MixSeconds = s.mixSeconds;
-    b.DoserText = s.doserText;
-    b.MixerText = s.mixerText;
-    b.BatchCount = s.doserBatch;
-    b.DoserBatch = s.doserBatch;
-    b.MixerBatch = s.mixerBatch;
-    m_main.iSL2.enabled = m_main.iSL3.enabled = m_main.iSL5.enabled = false;
-    b.DoserStep = s.doserStep;
-    b.DoserPhase = s.doserPhase;
-    b.MixerPhase = s.mixerPhase;
-    m_plant.InWord = static_cast<std::uint16_t>(s.inWord);
-    m_plant.FaultWord = static_cast<std::uint16_t>(s.faultWord);
+    m_links.modes.lockServicePages();
     if (b.MixerLoadedAtExit > 0)
         b.MixerHoldsBatch = true;
-    m_sequencer.RetareForResume(b.DoserStep);
+    m_links.sequencer.RetareForResume(b.DoserStep);
     b.Running = true;
-    showStopLook(m_main);
-    m_sequencer.RestoreOutputs();
+    m_links.runButtons.showStopLook();
+    m_links.sequencer.RestoreOutputs();
     form.visible = false;
 }
 

@@ -4,19 +4,26 @@
 
 namespace vantor {
 
-struct MainForm;
 class Plant;
 struct BatchState;
-struct ResumeSnapshot;
+struct RunRecord;
 class Sequencer;
+class RunButtons;
+class ModeSwitches;
 
 // The interrupted-process window (`Form5`): offered on the first sequencer tick when the
 // last shutdown left a run active; continues it where it stopped or drops it.
 class ResumeOffer
 {
 public:
-    ResumeOffer(MainForm &form, Plant &plant, BatchState &batch, const ResumeSnapshot &snapshot,
-                Sequencer &sequencer);
+    struct Links
+    {
+        RunButtons &runButtons;
+        ModeSwitches &modes;
+        Sequencer &sequencer;
+    };
+    // `record` is the run as the settings file held it at start-up.
+    ResumeOffer(const RunRecord &record, Links links, Plant &plant, BatchState &batch);
 
     void show();
 
@@ -32,11 +39,10 @@ private:
     void ContinueInterruptedRun();
     void DiscardInterruptedRun();
 
-    MainForm &m_main;
+    const RunRecord &m_record;
+    Links m_links;
     Plant &m_plant;
     BatchState &m_batch;
-    const ResumeSnapshot &m_snapshot;
-    Sequencer &m_sequencer;
 };
 
 } // namespace vantor

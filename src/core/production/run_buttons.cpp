@@ -1,23 +1,33 @@
 #include "run_buttons.h"
 
-#include "../main_form.h"
+#include "../controls.h"
 
 namespace vantor {
 
-void showStartLook(MainForm &form)
+void RunButtons::showStartLook()
 {
-    form.OFFButton.enabled = true;
-    form.OFFButton.color = Color::clNavy;
-    form.StartB.color = Color::clGreen;
-    form.StartB.setCaption("СТАРТ");
+    m_off.enabled = true;
+    m_off.color = Color::clNavy;
+    m_start.color = Color::clGreen;
+    m_start.setCaption("СТАРТ");
 }
 
-void showStopLook(MainForm &form)
+void RunButtons::showStopLook()
 {
-    form.OFFButton.enabled = false;
-    form.OFFButton.color = Color::clGray;
-    form.StartB.color = Color::clRed;
-    form.StartB.setCaption("СТОП");
+    m_off.enabled = false;
+    m_off.color = Color::clGray;
+    m_start.color = Color::clRed;
+    m_start.setCaption("СТОП");
+}
+
+bool RunButtons::showsStart() const
+{
+    return m_start.color == Color::clGreen;
+}
+
+bool RunButtons::showsStop() const
+{
+    return m_start.color == Color::clRed;
 }
 
 } // namespace vantor

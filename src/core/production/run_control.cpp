@@ -2,66 +2,63 @@
 
 #include "../keyboard/keyboard.h"
 #include "../main_form.h"
+#include "../shell/mode_switches.h"
+#include "phases.h"
 #include "run_buttons.h"
 #include "sequencer.h"
 
 namespace vantor {
 
-namespace {
-constexpr int BatchCountMode = 11;
-}
-
-RunControl::RunControl(MainForm &form, BatchState &batch, Sequencer &sequencer, Keyboard &keyboard)
-    : m_form(form)
+RunControl::RunControl(ColorButtonControl &StartB, Links links, BatchState &batch)
+    : m_links(links)
     , m_batch(batch)
-    , m_sequencer(sequencer)
-    , m_keyboard(keyboard)
 {
-    form.StartB.onClick = [this] { StartBClick(); };
-    keyboard.registerMode(BatchCountMode, {[this] { StartRun(); }, {}});
+    StartB.onClick = [this] { StartBClick(); };
+    m_links.keyboard.registerMode(KeyboardMode::batchCount, {[this] { StartRun(); }, {}});
 }
 
 void RunControl::StartBClick()
 {
-    if (m_form.StartB.color != Color::clGreen) {
-        m_sequencer.PauseRun();
+    // What the button shows decides what a touch does.
+    if (!m_links.runButtons.showsStart()) {
+        m_links.sequencer.PauseRun();
     } else if (m_batch.Running) {
         ContinueRun();
     } else if (startAllowed()) {
-        m_form.form1.enabled = false;
-        m_keyboard.request(BatchCountMode, true, "ВВЕДИТЕ КОЛИЧЕСТВО ЗАМЕСОВ");
+        m_links.mainWindow.enabled = false;
+        m_links.keyboard.request(KeyboardMode::batchCount, true, "ВВЕДИТЕ КОЛИЧЕСТВО ЗАМЕСОВ");
     }
 }
 
 bool RunControl::startAllowed() const
 {
-    const MainForm &f = m_form;
-    if (f.LWork.caption.empty() || !f.iLWC.active || !f.iLMC.active)
+    const MimicControls &m = m_links.mimic;
+    if (m_batch.SelectedRecipe.empty() || !m.iLWC.active || !m.iLMC.active)
         return false;
-    for (const PipeControl *p : f.binPipes) {
-        if (p->tubeColor == Color::clRed)
+    for (int bin = 1; bin <= 4; ++bin) {
+        if (m.binPipe(bin).tubeColor == Color::clRed)
             return false;
     }
     // A mixer motor fault does not stop the start; the first tick pauses the run.
-    return f.iLAOK.activeColor != Color::clRed;
+    return m.iLAOK.activeColor != Color::clRed;
 }
 
 void RunControl::StartRun()
 {
-    m_form.iSL2.enabled = m_form.iSL3.enabled = m_form.iSL5.enabled = false;
-    isWholeNumber(m_keyboard.EnteredText, &m_batch.BatchCount);
-    showStopLook(m_form);
+    m_links.modes.lockServicePages();
+    isWholeNumber(m_links.keyboard.EnteredText, &m_batch.BatchCount);
+    m_links.runButtons.showStopLook();
     m_batch.Running = true;
     m_batch.Paused = false;
-    m_batch.DoserStep = 0;
+    m_batch.DoserStep = DoseStep::loadRecipe;
     m_batch.DoserPhase = 0;
-    m_batch.MixerPhase = 0;
+    m_batch.MixerPhase = MixPhase::waitBatch;
 }
 
 void RunControl::ContinueRun()
 {
-    showStopLook(m_form);
-    m_sequencer.RestoreOutputs();
+    m_links.runButtons.showStopLook();
+    m_links.sequencer.RestoreOutputs();
 }
 
 } // namespace vantor

@@ -2,17 +2,30 @@
 
 namespace vantor {
 
-struct MainForm;
+struct MimicControls;
 struct BatchState;
+class ColorButtonControl;
+class Control;
 class Sequencer;
 class Keyboard;
+class RunButtons;
+class ModeSwitches;
 
 // The start button: starts a run after asking for the number of batches, pauses it and
 // continues it.
 class RunControl
 {
 public:
-    RunControl(MainForm &form, BatchState &batch, Sequencer &sequencer, Keyboard &keyboard);
+    struct Links
+    {
+        Control &mainWindow;
+        const MimicControls &mimic;
+        RunButtons &runButtons;
+        ModeSwitches &modes;
+        Sequencer &sequencer;
+        Keyboard &keyboard;
+    };
+    RunControl(ColorButtonControl &StartB, Links links, BatchState &batch);
 
 private:
     void StartBClick();
@@ -20,10 +33,8 @@ private:
     void StartRun();
     void ContinueRun();
 
-    MainForm &m_form;
+    Links m_links;
     BatchState &m_batch;
-    Sequencer &m_sequencer;
-    Keyboard &m_keyboard;
 };
 
 } // namespace vantor

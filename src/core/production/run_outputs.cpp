@@ -1,8 +1,8 @@
 #include "sequencer.h"
 
 #include "../arith.h"
-#include "../main_form.h"
 #include "../plant/plant.h"
+#include "phases.h"
 #include "run_buttons.h"
 
 namespace vantor {
@@ -10,7 +10,7 @@ namespace vantor {
 void Sequencer::PauseRun()
 {
     m_batch.Paused = true;
-    showStartLook(m_form);
+    m_links.runButtons.showStartLook();
     PauseOutputs();
 }
 
@@ -19,9 +19,9 @@ void Sequencer::PauseOutputs()
     m_batch.Paused = true;
     // The bin feeders and the mixer motor stop; the pre-bunker feeds and the conveyor
     // belong to the oven line and keep running.
-    m_batch.SavedOutWord = static_cast<std::uint8_t>(m_plant.OutWord & 0x7C);
+    m_batch.SavedOutWord = static_cast<std::uint8_t>(m_plant.OutWord & out::RunOutputs);
     m_batch.SavedGateWord = m_plant.GateWord;
-    m_plant.OutWord = static_cast<std::uint8_t>(m_plant.OutWord & 0x83);
+    m_plant.OutWord = static_cast<std::uint8_t>(m_plant.OutWord & out::OvenLineOutputs);
     m_plant.GateWord = 0;
 }
 
@@ -36,11 +36,11 @@ void Sequencer::RestoreOutputs()
 
 void Sequencer::RetareForResume(int bin)
 {
-    if (bin < 1 || bin > 4)
+    if (bin < DoseStep::bin1 || bin > DoseStep::bin4)
         return;
     m_plant.Tare
         = wrapSub(m_plant.WeightCounter, m_batch.BinWeight[static_cast<std::size_t>(bin - 1)]);
-    if (m_batch.DoserPhase == 3)
+    if (m_batch.DoserPhase == WeighPhase::feed)
         m_batch.DoseReached = false;
 }
 

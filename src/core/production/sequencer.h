@@ -2,12 +2,18 @@
 
 #include "batch_state.h"
 
+#include <string>
+
 namespace vantor {
 
-struct MainForm;
+struct MimicControls;
+struct SequencerControls;
 class Plant;
 struct Settings;
 class RecipeTable;
+class RunButtons;
+class ModeSwitches;
+class ManualControl;
 
 // The batch sequencer: the doser and mixer state machines and the operations around a
 // run's outputs. It acts on the plant through the signal words and reads it through the
@@ -15,15 +21,15 @@ class RecipeTable;
 class Sequencer
 {
 public:
-    Sequencer(MainForm &form, Plant &plant, BatchState &batch, const Settings &settings,
-              RecipeTable &recipes)
-        : m_form(form)
-        , m_plant(plant)
-        , m_batch(batch)
-        , m_settings(settings)
-        , m_recipes(recipes)
+    struct Links
     {
-    }
+        const MimicControls &mimic;
+        RunButtons &runButtons;
+        ModeSwitches &modes;
+        ManualControl &manual;
+    };
+    Sequencer(SequencerControls &controls, Links links, Plant &plant, BatchState &batch,
+              const Settings &settings, RecipeTable &recipes);
 
     // Sequencer tick, step 2: a fault shown while producing pauses the run.
     void faultStop();
@@ -37,7 +43,8 @@ public:
     void PauseRun();
     void PauseOutputs();
     void RestoreOutputs();
-    bool LoadRecipe();
+    // Reads the recipe into the batch state's copy; false when the table has no such name.
+    bool LoadRecipe(const std::string &name);
     void RetareForResume(int bin);
 
 private:
@@ -55,7 +62,8 @@ private:
 
     bool faultShown() const;
 
-    MainForm &m_form;
+    SequencerControls &m_c;
+    Links m_links;
     Plant &m_plant;
     BatchState &m_batch;
     const Settings &m_settings;

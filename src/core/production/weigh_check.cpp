@@ -1,15 +1,17 @@
 #include "sequencer.h"
 
-#include "../main_form.h"
+#include "../plant/manual_control.h"
 #include "../plant/plant.h"
+#include "../shell/mode_switches.h"
 #include "../shell/settings.h"
+#include "phases.h"
 
 namespace vantor {
 
 void Sequencer::WeighCheck()
 {
-    if (!m_batch.Running && m_form.PageControl1.page == 4) {
-        m_form.iSGH.value = m_plant.CurrentWeight();
+    if (!m_batch.Running && m_links.modes.page() == ModeSwitches::ControlPage) {
+        m_links.manual.showWeight(m_plant.CurrentWeight());
         return;
     }
     if (m_batch.DoseReached)
@@ -17,7 +19,7 @@ void Sequencer::WeighCheck()
 
     const int w = m_plant.CurrentWeight();
     const int n = m_batch.DoserStep;
-    if (n >= 1 && n <= 4) {
+    if (n >= DoseStep::bin1 && n <= DoseStep::bin4) {
         const auto bin = static_cast<std::size_t>(n - 1);
         const int target = m_batch.recipe.W[bin];
         m_batch.BinWeight[bin] = w;
@@ -25,7 +27,7 @@ void Sequencer::WeighCheck()
         if (static_cast<long long>(w) >= static_cast<long long>(target) - m_settings.DeltaX)
             m_batch.MixerPermit = false;
         if (w >= target) {
-            m_plant.ClearOutput(n + 1);
+            m_plant.ClearOutput(out::binFeeder(n));
             m_batch.DoseReached = true;
         }
     }

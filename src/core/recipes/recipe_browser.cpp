@@ -2,39 +2,45 @@
 
 #include "../main_form.h"
 #include "../production/batch_state.h"
+#include "../shell/mode_switches.h"
 #include "recipe_editor.h"
 #include "recipe_table.h"
 
 namespace vantor {
 
-RecipeBrowser::RecipeBrowser(MainForm &form, BatchState &batch, RecipeTable &recipes,
-                             RecipeEditor &editor)
-    : m_form(form)
+RecipeBrowser::RecipeBrowser(RecipeBrowserControls &controls, Links links, BatchState &batch,
+                             RecipeTable &recipes)
+    : m_c(controls)
+    , m_links(links)
     , m_batch(batch)
     , m_recipes(recipes)
-    , m_editor(editor)
 {
-    form.iSwitchRocker3Way1.onUpClick = [this] { m_recipes.Prior(); };
-    form.iSwitchRocker3Way1.onDownClick = [this] { m_recipes.Next(); };
-    form.dxfColorButton8.onClick = [this] { dxfColorButton8Click(); };
-    form.dxfCB9.onClick = [this] { openEditor(true); };
-    form.dxfCB10.onClick = [this] { openEditor(false); };
+    m_c.iSwitchRocker3Way1.onUpClick = [this] { m_recipes.Prior(); };
+    m_c.iSwitchRocker3Way1.onDownClick = [this] { m_recipes.Next(); };
+    m_c.dxfColorButton8.onClick = [this] { dxfColorButton8Click(); };
+    m_c.dxfCB9.onClick = [this] { openEditor(true); };
+    m_c.dxfCB10.onClick = [this] { openEditor(false); };
     // No question asked; an empty table says there is nothing to delete.
-    form.dxfCB11.onClick = [this] { m_recipes.Delete(); };
+    m_c.dxfCB11.onClick = [this] { m_recipes.Delete(); };
+}
+
+void RecipeBrowser::showTable()
+{
+    const bool open = m_recipes.isOpen();
+    m_c.DBGrid1.rows = open ? m_recipes.names() : std::vector<std::string>{};
+    m_c.DBGrid1.current = open ? m_recipes.currentIndex() : -1;
 }
 
 void RecipeBrowser::dxfColorButton8Click()
 {
     m_batch.SelectedRecipe = m_recipes.current().NAME;
-    m_form.LWork.caption = m_batch.SelectedRecipe;
-    m_form.iSL1.setActive(true);
-    m_form.PageControl1.page = 0;
+    m_links.modes.chooseProductionPage();
 }
 
 void RecipeBrowser::openEditor(bool newRecipe)
 {
-    m_form.form1.enabled = false;
-    m_editor.open(newRecipe);
+    m_links.mainWindow.enabled = false;
+    m_links.editor.open(newRecipe);
 }
 
 } // namespace vantor

@@ -2,26 +2,38 @@
 
 namespace vantor {
 
-struct MainForm;
+struct RecipeBrowserControls;
 struct BatchState;
+class Control;
 class RecipeTable;
 class RecipeEditor;
+class ModeSwitches;
 
 // The recipe page: walks the table with the three-way rocker, chooses the highlighted
 // recipe for production, deletes it, and opens the editor.
 class RecipeBrowser
 {
 public:
-    RecipeBrowser(MainForm &form, BatchState &batch, RecipeTable &recipes, RecipeEditor &editor);
+    struct Links
+    {
+        Control &mainWindow;
+        ModeSwitches &modes;
+        RecipeEditor &editor;
+    };
+    RecipeBrowser(RecipeBrowserControls &controls, Links links, BatchState &batch,
+                  RecipeTable &recipes);
+
+    // After every event: the grid lists the open table and highlights its current row.
+    void showTable();
 
 private:
     void dxfColorButton8Click();
     void openEditor(bool newRecipe);
 
-    MainForm &m_form;
+    RecipeBrowserControls &m_c;
+    Links m_links;
     BatchState &m_batch;
     RecipeTable &m_recipes;
-    RecipeEditor &m_editor;
 };
 
 } // namespace vantor

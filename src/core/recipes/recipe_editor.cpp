@@ -7,7 +7,6 @@
 namespace vantor {
 
 namespace {
-constexpr int NameMode = 18;
 constexpr long long WeightLimit = 450;
 constexpr int ShownLeft = 450;
 constexpr int OutsideLeft = 1025;
@@ -20,12 +19,12 @@ RecipeEditor::RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &
     , m_mainWindow(mainWindow)
     , m_timer(clock.addTimer(20, [this] { slide(); }))
     , m_entries{
-          {&iB1, &iSSB1, 13, "ВВЕДИТЕ ВЕС!"},
-          {&iB2, &iSSB2, 14, "ВВЕДИТЕ ВЕС!"},
-          {&iB3, &iSSB3, 15, "ВВЕДИТЕ ВЕС!"},
-          {&iB4, &iSSB4, 16, "ВВЕДИТЕ ВЕС!"},
-          {&iMIX, &iSSMIX, 17, "ВВЕДИТЕ ВРЕМЯ В СЕКУНДАХ!"},
-          {&iUNLD, &iSSUNLD, 22, "ВВЕДИТЕ ВРЕМЯ В СЕКУНДАХ!"},
+          {&iB1, &iSSB1, KeyboardMode::recipeWeight1, "ВВЕДИТЕ ВЕС!"},
+          {&iB2, &iSSB2, KeyboardMode::recipeWeight1 + 1, "ВВЕДИТЕ ВЕС!"},
+          {&iB3, &iSSB3, KeyboardMode::recipeWeight1 + 2, "ВВЕДИТЕ ВЕС!"},
+          {&iB4, &iSSB4, KeyboardMode::recipeWeight4, "ВВЕДИТЕ ВЕС!"},
+          {&iMIX, &iSSMIX, KeyboardMode::mixingTime, "ВВЕДИТЕ ВРЕМЯ В СЕКУНДАХ!"},
+          {&iUNLD, &iSSUNLD, KeyboardMode::unloadTime, "ВВЕДИТЕ ВРЕМЯ В СЕКУНДАХ!"},
       }
 {
     for (const ValueEntry &e : m_entries) {
@@ -37,7 +36,7 @@ RecipeEditor::RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &
                                    e.toggle->setActive(false);
                                }});
     }
-    keyboard.registerMode(NameMode,
+    keyboard.registerMode(KeyboardMode::recipeName,
                           {[this] { StoreRecipeName(); }, [this] { Panel1.enabled = true; }});
     Panel2.onClick = [this] { nameClick(); };
     Label1.onClick = [this] { nameClick(); };
@@ -114,7 +113,7 @@ void RecipeEditor::nameClick()
     if (!NewRecipe)
         return;
     Panel1.enabled = false;
-    m_keyboard.request(NameMode, false, "ВВЕДИТЕ НАЗВАНИЕ РЕЦЕПТА!");
+    m_keyboard.request(KeyboardMode::recipeName, false, "ВВЕДИТЕ НАЗВАНИЕ РЕЦЕПТА!");
 }
 
 void RecipeEditor::dxfColorButton2Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../controls.h"
+#include "../keyboard/keyboard_mode.h"
 
 #include <string>
 #include <utility>
@@ -68,7 +69,7 @@ private:
     {
         Switch *toggle;
         SevenSegmentControl *display;
-        int mode;
+        KeyboardMode mode;
         const char *prompt;
     };
 

@@ -6,9 +6,9 @@
 
 namespace vantor {
 
-AccessLock::AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded, std::string &stored,
-                       const std::string &service, Keyboard &keyboard, Control &mainWindow,
-                       int checkMode, int changeMode)
+AccessLock::AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded,
+                       std::string &stored, const std::string &service, Keyboard &keyboard,
+                       Control &mainWindow, KeyboardMode checkMode, KeyboardMode changeMode)
     : m_button(button)
     , m_guarded(std::move(guarded))
     , m_stored(stored)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../keyboard/keyboard_mode.h"
+
 #include <string>
 #include <vector>
 
@@ -15,9 +17,9 @@ class AccessLock
 {
 public:
     // `stored` is the password as the settings file holds it; `service` opens any lock.
-    AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded, std::string &stored,
-               const std::string &service, Keyboard &keyboard, Control &mainWindow, int checkMode,
-               int changeMode);
+    AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded,
+               std::string &stored, const std::string &service, Keyboard &keyboard,
+               Control &mainWindow, KeyboardMode checkMode, KeyboardMode changeMode);
 
     void close();
     bool isOpen() const;
@@ -33,8 +35,8 @@ private:
     const std::string &m_service;
     Keyboard &m_keyboard;
     Control &m_mainWindow;
-    int m_checkMode;
-    int m_changeMode;
+    KeyboardMode m_checkMode;
+    KeyboardMode m_changeMode;
 };
 
 } // namespace vantor

@@ -1,115 +1,137 @@
 #include "mode_switches.h"
 
 #include "../main_form.h"
+#include "../plant/manual_control.h"
 #include "../production/batch_state.h"
 #include "../recipes/recipe_table.h"
+#include "../weighing/calibration.h"
 #include "access_lock.h"
 
 namespace vantor {
 
-ModeSwitches::ModeSwitches(MainForm &form, const BatchState &batch, RecipeTable &recipes,
-                           AccessLock &recipeLock, AccessLock &calibrationLock)
-    : m_form(form)
+ModeSwitches::ModeSwitches(ModeSwitchControls &controls, Links links, const BatchState &batch)
+    : m_c(controls)
+    , m_links(links)
     , m_batch(batch)
-    , m_recipes(recipes)
-    , m_recipeLock(recipeLock)
-    , m_calibrationLock(calibrationLock)
 {
-    form.iSL1.onChange = [this] { iSL1Change(); };
-    form.iSL2.onChange = [this] { iSL2Change(); };
-    form.iSL3.onChange = [this] { iSL3Change(); };
-    form.iSL4.onChange = [this] { iSL4Change(); };
-    form.iSL5.onChange = [this] { iSL5Change(); };
-    form.PageControl1.onChange = [this] { PageControl1Change(); };
+    const auto on = [this](int i, void (ModeSwitches::*handler)()) {
+        m_c.switches[static_cast<std::size_t>(i)]->onChange
+            = [this, handler] { (this->*handler)(); };
+    };
+    on(0, &ModeSwitches::iSL1Change);
+    on(1, &ModeSwitches::iSL2Change);
+    on(2, &ModeSwitches::iSL3Change);
+    on(3, &ModeSwitches::iSL4Change);
+    on(4, &ModeSwitches::iSL5Change);
+    m_c.PageControl1.onChange = [this] { PageControl1Change(); };
+}
+
+int ModeSwitches::page() const
+{
+    return m_c.PageControl1.page;
 }
 
 void ModeSwitches::ResetModeSwitches()
 {
-    for (Switch *s : m_form.modeSwitches)
+    for (Switch *s : m_c.switches)
         s->enabled = true;
-    for (Switch *s : m_form.modeSwitches)
+    for (Switch *s : m_c.switches)
         s->setActive(false);
+}
+
+void ModeSwitches::lockServicePages()
+{
+    m_c.switches[RecipePage]->enabled = m_c.switches[CalibrationPage]->enabled
+        = m_c.switches[ControlPage]->enabled = false;
+}
+
+void ModeSwitches::freeServicePages()
+{
+    m_c.switches[RecipePage]->enabled = m_c.switches[CalibrationPage]->enabled
+        = m_c.switches[ControlPage]->enabled = true;
+}
+
+void ModeSwitches::chooseProductionPage()
+{
+    m_c.switches[ProductionPage]->setActive(true);
+    m_c.PageControl1.page = ProductionPage;
 }
 
 void ModeSwitches::showOnly(int page)
 {
     for (int i = 0; i < 5; ++i) {
         if (i != page)
-            m_form.modeSwitches[i]->setActive(false);
+            m_c.switches[static_cast<std::size_t>(i)]->setActive(false);
     }
-    m_form.PageControl1.page = page;
+    m_c.PageControl1.page = page;
+}
+
+void ModeSwitches::enableSwitches(bool iSL1, bool iSL2, bool iSL3, bool iSL4, bool iSL5)
+{
+    const bool enabled[5] = {iSL1, iSL2, iSL3, iSL4, iSL5};
+    for (std::size_t i = 0; i < 5; ++i)
+        m_c.switches[i]->enabled = enabled[i];
 }
 
 void ModeSwitches::iSL1Change()
 {
-    MainForm &f = m_form;
-    if (!f.iSL1.active())
+    if (!m_c.switches[ProductionPage]->active())
         return;
-    f.iSL1.enabled = false;
-    f.iSL4.enabled = true;
+    m_c.switches[ProductionPage]->enabled = false;
+    m_c.switches[OvenPage]->enabled = true;
     // During a run the recipe, calibration and control pages stay locked.
     if (!m_batch.Running)
-        f.iSL2.enabled = f.iSL3.enabled = f.iSL5.enabled = true;
-    showOnly(0);
+        freeServicePages();
+    showOnly(ProductionPage);
 }
 
 void ModeSwitches::iSL2Change()
 {
-    MainForm &f = m_form;
-    if (!f.iSL2.active()) {
-        m_recipes.close();
+    if (!m_c.switches[RecipePage]->active()) {
+        m_links.recipes.close();
         return;
     }
-    m_recipes.open();
-    m_recipeLock.close();
-    f.iSL1.enabled = true;
-    f.iSL2.enabled = false;
-    f.iSL3.enabled = f.iSL4.enabled = f.iSL5.enabled = true;
-    showOnly(1);
+    m_links.recipes.open();
+    m_links.recipeLock.close();
+    enableSwitches(true, false, true, true, true);
+    showOnly(RecipePage);
 }
 
 void ModeSwitches::iSL3Change()
 {
-    MainForm &f = m_form;
-    if (!f.iSL3.active())
+    if (!m_c.switches[CalibrationPage]->active())
         return;
-    f.iLRWNull.active = false;
-    f.iLRWEtal.active = false;
-    m_calibrationLock.close();
-    f.iSL1.enabled = f.iSL2.enabled = true;
-    f.iSL3.enabled = false;
-    f.iSL4.enabled = f.iSL5.enabled = true;
-    showOnly(2);
+    m_links.calibration.clearCaptureLamps();
+    m_links.calibrationLock.close();
+    enableSwitches(true, true, false, true, true);
+    showOnly(CalibrationPage);
 }
 
 void ModeSwitches::iSL4Change()
 {
-    MainForm &f = m_form;
-    if (!f.iSL4.active())
+    if (!m_c.switches[OvenPage]->active())
         return;
-    f.iSL1.enabled = true;
-    f.iSL4.enabled = false;
+    m_c.switches[ProductionPage]->enabled = true;
+    m_c.switches[OvenPage]->enabled = false;
     if (!m_batch.Running)
-        f.iSL2.enabled = f.iSL3.enabled = f.iSL5.enabled = true;
-    showOnly(3);
+        freeServicePages();
+    showOnly(OvenPage);
 }
 
 void ModeSwitches::iSL5Change()
 {
-    MainForm &f = m_form;
-    if (!f.iSL5.active())
+    if (!m_c.switches[ControlPage]->active())
         return;
     // The manual controls are closed during a run, and open again once it has ended.
-    f.Panel9.enabled = !m_batch.Running;
-    f.iSL1.enabled = f.iSL2.enabled = f.iSL3.enabled = f.iSL4.enabled = true;
-    f.iSL5.enabled = false;
-    showOnly(4);
+    m_links.manual.setOpen(!m_batch.Running);
+    enableSwitches(true, true, true, true, false);
+    showOnly(ControlPage);
 }
 
 void ModeSwitches::PageControl1Change()
 {
     ResetModeSwitches();
-    Switch &own = *m_form.modeSwitches[m_form.PageControl1.page];
+    Switch &own = *m_c.switches[static_cast<std::size_t>(m_c.PageControl1.page)];
     own.setActive(true);
     own.enabled = false;
 }

@@ -12,33 +12,15 @@ namespace vantor {
 
 namespace {
 
-using S = StoredSettings;
+using S = Settings;
 
-// Integer keys that live in an array of the record.
 template <int I> int &ovenSetPoint(S &s)
 {
-    return s.ovenSetPoints[I];
+    return s.OvenSetPoints[I];
 }
-template <int I> int &binWeight(S &s)
-{
-    return s.run.binWeights[I];
-}
-// Fields of the stored run.
-template <auto Field> auto &ofRun(S &s)
-{
-    return s.run.*Field;
-}
-using R = ResumeSnapshot;
 using Element = int &(*)(S &);
-using TextElement = std::string &(*)(S &);
 
-// An integer cut to its low 8 bits on reading.
-struct Byte
-{
-    int S::*field;
-};
-
-using Field = std::variant<int S::*, Element, Byte, bool S::*, std::string S::*, TextElement>;
+using Field = std::variant<int S::*, Element, std::string S::*>;
 
 struct Key
 {
@@ -48,8 +30,9 @@ struct Key
     bool written;
 };
 
-// Read order; the write order is the same with the read-only keys left out.
-const Key keys[] = {
+// Read order, with the stored run's keys between "ВЕСЫ" and "Система"; the write order is
+// the same with the read-only keys left out.
+const Key keysBeforeRun[] = {
     {"Печь", "70%", &ovenSetPoint<0>, true},
     {"Печь", "80%", &ovenSetPoint<1>, true},
     {"Печь", "90%", &ovenSetPoint<2>, true},
@@ -57,55 +40,77 @@ const Key keys[] = {
     {"Печь", "110%", &ovenSetPoint<4>, true},
     {"Печь", "120%", &ovenSetPoint<5>, true},
     {"Печь", "130%", &ovenSetPoint<6>, true},
-    {"ВЕСЫ", "Вес нуля", &S::zeroWeight, false},
-    {"ВЕСЫ", "Вес эталон", &S::referenceWeight, false},
-    {"ВЕСЫ", "Эталон", &S::referenceValue, false},
-    {"ВЕСЫ", "Дельта", &S::delta, true},
-    {"ВЕСЫ", "ДельтаХ", &S::deltaX, true},
-    {"ВЕСЫ", "PassW", &S::calibrationPassword, true},
-    {"Производство", "Работа", &S::running, true},
-    {"Производство", "Рецепт", &ofRun<&R::recipe>, true},
-    {"Производство", "Вес1", &binWeight<0>, true},
-    {"Производство", "Вес2", &binWeight<1>, true},
-    {"Производство", "Вес3", &binWeight<2>, true},
-    {"Производство", "Вес4", &binWeight<3>, true},
-    {"Производство", "Перемес", &ofRun<&R::mixSeconds>, true},
-    {"Производство", "Шаг", &ofRun<&R::doserStep>, true},
-    {"Производство", "Дозатор", &ofRun<&R::doserPhase>, true},
-    {"Производство", "Миксер", &ofRun<&R::mixerPhase>, true},
-    {"Производство", "А1", &ofRun<&R::inWord>, true},
-    {"Производство", "А2", &ofRun<&R::faultWord>, true},
-    {"Производство", "Микс", &S::mixerLoaded, true},
-    {"Производство", "НДозатор", &ofRun<&R::doserText>, true},
-    {"Производство", "НМиксер", &ofRun<&R::mixerText>, true},
-    {"Производство", "СДозатор", &ofRun<&R::doserBatch>, true},
-    {"Производство", "СМиксер", &ofRun<&R::mixerBatch>, true},
-    {"Производство", "4168-1", Byte{&S::savedOutWord}, true},
-    {"Производство", "4168-2", Byte{&S::savedGateWord}, true},
-    {"Система", "Pass", &S::recipePassword, true},
-    {"Система", "ServicePass", &S::servicePassword, false},
+    {"ВЕСЫ", "Вес нуля", &S::ZeroWeight, false},
+    {"ВЕСЫ", "Вес эталон", &S::ReferenceWeight, false},
+    {"ВЕСЫ", "Эталон", &S::ReferenceValue, false},
+    {"ВЕСЫ", "Дельта", &S::Delta, true},
+    {"ВЕСЫ", "ДельтаХ", &S::DeltaX, true},
+    {"ВЕСЫ", "PassW", &S::CalibrationPassword, true},
+};
+const Key keysAfterRun[] = {
+    {"Система", "Pass", &S::RecipePassword, true},
+    {"Система", "ServicePass", &S::ServicePassword, false},
 };
 
-// The text a key stands for, or null for a number.
 std::string *textOf(S &s, const Field &field)
 {
     if (auto f = std::get_if<std::string S::*>(&field))
         return &(s.*(*f));
-    if (auto e = std::get_if<TextElement>(&field))
-        return &(*e)(s);
     return nullptr;
 }
 
-// The integer a key stands for, or null for a boolean or text key.
-int *intOf(S &s, const Field &field)
+int &intOf(S &s, const Field &field)
 {
     if (auto f = std::get_if<int S::*>(&field))
-        return &(s.*(*f));
-    if (auto e = std::get_if<Element>(&field))
-        return &(*e)(s);
-    if (auto b = std::get_if<Byte>(&field))
-        return &(s.*(b->field));
-    return nullptr;
+        return s.*(*f);
+    return std::get<Element>(field)(s);
+}
+
+void readKey(const IniDocument &doc, const Key &k, S &s)
+{
+    const auto text = doc.value(k.section, k.key);
+    if (!text)
+        return;
+    if (std::string *t = textOf(s, k.field)) {
+        *t = *text;
+        return;
+    }
+    int number = 0;
+    if (parseSettingsInt(*text, number))
+        intOf(s, k.field) = number;
+}
+
+void readRunField(const IniDocument &doc, const RunField &f, RunRecord &r)
+{
+    const auto text = doc.value(RunSection, f.key);
+    if (!text)
+        return;
+    if (f.kind == RunField::Kind::text) {
+        f.text(r) = *text;
+        return;
+    }
+    int number = 0;
+    if (!parseSettingsInt(*text, number))
+        return;
+    if (f.kind == RunField::Kind::flag)
+        number = number != 0 ? 1 : 0;
+    else if (f.kind == RunField::Kind::byte)
+        number &= 0xFF;
+    f.number(r) = number;
+}
+
+void writeKey(IniDocument &doc, const Key &k, S &s)
+{
+    if (!k.written)
+        return;
+    const std::string *t = textOf(s, k.field);
+    doc.setValue(k.section, k.key, t ? *t : std::to_string(intOf(s, k.field)));
+}
+
+void writeRunField(IniDocument &doc, const RunField &f, RunRecord &r)
+{
+    doc.setValue(RunSection, f.key,
+                 f.kind == RunField::Kind::text ? f.text(r) : std::to_string(f.number(r)));
 }
 
 std::string readFile(const std::string &path, bool &exists)
@@ -135,9 +140,9 @@ bool parseSettingsInt(const std::string &text, int &out)
     return r.ec == std::errc() && r.ptr == last && first != last;
 }
 
-StoredSettings SettingsFile::load(std::vector<std::string> &problems) const
+Settings SettingsFile::load(std::vector<std::string> &problems) const
 {
-    StoredSettings s;
+    Settings s;
     bool exists = false;
     const std::string bytes = readFile(m_path, exists);
     if (!exists)
@@ -147,26 +152,16 @@ StoredSettings SettingsFile::load(std::vector<std::string> &problems) const
         problems.push_back(m_path + ", line " + std::to_string(line)
                            + ": not a section or a key; left as it is");
 
-    for (const Key &k : keys) {
-        const auto text = doc.value(k.section, k.key);
-        if (!text)
-            continue;
-        if (std::string *t = textOf(s, k.field)) {
-            *t = *text;
-            continue;
-        }
-        int number = 0;
-        if (!parseSettingsInt(*text, number))
-            continue;
-        if (auto b = std::get_if<bool S::*>(&k.field))
-            s.*(*b) = number != 0;
-        else
-            *intOf(s, k.field) = std::holds_alternative<Byte>(k.field) ? number & 0xFF : number;
-    }
+    for (const Key &k : keysBeforeRun)
+        readKey(doc, k, s);
+    for (const RunField &f : runFields())
+        readRunField(doc, f, s.run);
+    for (const Key &k : keysAfterRun)
+        readKey(doc, k, s);
     return s;
 }
 
-bool SettingsFile::save(const StoredSettings &values) const
+bool SettingsFile::save(const Settings &values) const
 {
     bool exists = false;
     std::string bytes = readFile(m_path, exists);
@@ -174,18 +169,12 @@ bool SettingsFile::save(const StoredSettings &values) const
         return false; // there but unreadable: writing would lose it
     IniDocument doc = IniDocument::parse(cp1251ToUtf8(bytes));
     S s = values;
-    for (const Key &k : keys) {
-        if (!k.written)
-            continue;
-        std::string text;
-        if (const std::string *t = textOf(s, k.field))
-            text = *t;
-        else if (auto b = std::get_if<bool S::*>(&k.field))
-            text = s.*(*b) ? "1" : "0";
-        else
-            text = std::to_string(*intOf(s, k.field));
-        doc.setValue(k.section, k.key, text);
-    }
+    for (const Key &k : keysBeforeRun)
+        writeKey(doc, k, s);
+    for (const RunField &f : runFields())
+        writeRunField(doc, f, s.run);
+    for (const Key &k : keysAfterRun)
+        writeKey(doc, k, s);
     return writeFileAtomically(m_path, utf8ToCp1251(doc.text()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stored_settings.h"
+#include "settings.h"
 
 #include <string>
 #include <vector>
@@ -19,11 +19,11 @@ public:
 
     // A missing file, section or key, or a value that is no number, gives the default.
     // Lines that are neither a section nor a key are reported in `problems` and kept.
-    StoredSettings load(std::vector<std::string> &problems) const;
+    Settings load(std::vector<std::string> &problems) const;
 
     // Writes the keys in place into the file as it is on disk now and replaces the file
     // atomically. On failure returns false with the old file untouched.
-    bool save(const StoredSettings &values) const;
+    bool save(const Settings &values) const;
 
 private:
     std::string m_path;

@@ -9,51 +9,58 @@
 
 namespace vantor {
 
-namespace {
-constexpr int ReferenceValueMode = 9;
-}
-
-Calibration::Calibration(MainForm &form, Plant &plant, Settings &settings, const BatchState &batch,
-                         Keyboard &keyboard, AccessLock &lock)
-    : m_form(form)
+Calibration::Calibration(CalibrationControls &controls, Links links, Plant &plant,
+                         Settings &settings, const BatchState &batch)
+    : m_c(controls)
+    , m_links(links)
     , m_plant(plant)
     , m_settings(settings)
     , m_batch(batch)
-    , m_keyboard(keyboard)
-    , m_lock(lock)
 {
-    form.dxfColorButton5.onClick = [this] { dxfColorButton5Click(); };
-    form.dxfColorButton6.onClick = [this] { dxfColorButton6Click(); };
-    form.dxfColorButton7.onClick = [this] { dxfColorButton7Click(); };
-    form.dxfBNull.onClick = [this] { dxfBNullClick(); };
-    keyboard.registerMode(ReferenceValueMode, {[this] { StoreReferenceValue(); }, {}});
+    m_c.dxfColorButton5.onClick = [this] { dxfColorButton5Click(); };
+    m_c.dxfColorButton6.onClick = [this] { dxfColorButton6Click(); };
+    m_c.dxfColorButton7.onClick = [this] { dxfColorButton7Click(); };
+    m_c.dxfBNull.onClick = [this] { dxfBNullClick(); };
+    m_links.keyboard.registerMode(KeyboardMode::referenceValue,
+                                  {[this] { StoreReferenceValue(); }, {}});
+}
+
+void Calibration::showReferenceValue()
+{
+    m_c.iSSet.value = m_settings.ReferenceValue;
+}
+
+void Calibration::clearCaptureLamps()
+{
+    m_c.iLRWNull.active = false;
+    m_c.iLRWEtal.active = false;
 }
 
 void Calibration::dxfColorButton5Click()
 {
     m_settings.ZeroWeight = m_plant.WeightCounter;
-    m_form.iLRWNull.active = true;
-    m_form.iLRWEtal.active = false;
+    m_c.iLRWNull.active = true;
+    m_c.iLRWEtal.active = false;
 }
 
 void Calibration::dxfColorButton6Click()
 {
     m_settings.ReferenceWeight = m_plant.WeightCounter;
-    m_form.iLRWEtal.active = true;
+    m_c.iLRWEtal.active = true;
     // One reference capture per password.
-    m_lock.close();
+    m_links.lock.close();
 }
 
 void Calibration::dxfColorButton7Click()
 {
-    m_form.form1.enabled = false;
-    m_keyboard.request(ReferenceValueMode, true, "ВВЕДИТЕ НОВЫЙ ВЕС");
+    m_links.mainWindow.enabled = false;
+    m_links.keyboard.request(KeyboardMode::referenceValue, true, "ВВЕДИТЕ НОВЫЙ ВЕС");
 }
 
 void Calibration::StoreReferenceValue()
 {
-    isWholeNumber(m_keyboard.EnteredText, &m_settings.ReferenceValue);
-    m_form.iSSet.value = m_settings.ReferenceValue;
+    isWholeNumber(m_links.keyboard.EnteredText, &m_settings.ReferenceValue);
+    showReferenceValue();
 }
 
 void Calibration::dxfBNullClick()

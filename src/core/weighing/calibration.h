@@ -2,7 +2,8 @@
 
 namespace vantor {
 
-struct MainForm;
+struct CalibrationControls;
+class Control;
 class Plant;
 struct Settings;
 struct BatchState;
@@ -14,8 +15,18 @@ class AccessLock;
 class Calibration
 {
 public:
-    Calibration(MainForm &form, Plant &plant, Settings &settings, const BatchState &batch,
-                Keyboard &keyboard, AccessLock &lock);
+    struct Links
+    {
+        Control &mainWindow;
+        Keyboard &keyboard;
+        AccessLock &lock;
+    };
+    Calibration(CalibrationControls &controls, Links links, Plant &plant, Settings &settings,
+                const BatchState &batch);
+
+    void showReferenceValue();
+    // The page is opened afresh: neither capture is shown as done.
+    void clearCaptureLamps();
 
 private:
     void dxfColorButton5Click();
@@ -24,12 +35,11 @@ private:
     void StoreReferenceValue();
     void dxfBNullClick();
 
-    MainForm &m_form;
+    CalibrationControls &m_c;
+    Links m_links;
     Plant &m_plant;
     Settings &m_settings;
     const BatchState &m_batch;
-    Keyboard &m_keyboard;
-    AccessLock &m_lock;
 };
 
 } // namespace vantor
