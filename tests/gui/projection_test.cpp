@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "controls.h"
+#include "forms/colors.h"
 #include "forms/projection.h"
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
@@ -290,4 +291,13 @@ TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
     // A rocker has no caption to show: fine for a switch without one, wrong for a mode switch.
     EXPECT_THROW(projection.bind(captioned, &rocker), std::logic_error);
     EXPECT_NO_THROW(projection.bind(bare, &rocker));
+}
+
+TEST(Projection, EveryStationColourHasItsRgbOnThePanel)
+{
+    for (int i = 0; i <= static_cast<int>(Color::clDarkGreen); ++i) {
+        const auto c = static_cast<Color>(i);
+        EXPECT_EQ(gui::toQColor(c), rgb(colorName(c))) << colorName(c);
+        EXPECT_TRUE(gui::toQColor(c).isValid()) << colorName(c);
+    }
 }
