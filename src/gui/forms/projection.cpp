@@ -90,7 +90,7 @@ Projection::Projection(Touch touch, Click click)
 {
 }
 
-void Projection::bind(const Control &control, QWidget *widget, std::string touchName)
+void Projection::bind(const Control &control, QWidget *widget, const std::string &touchName)
 {
     Binding binding{&control, widget, {}};
     PropertyList shown;

@@ -40,7 +40,7 @@ public:
     // Throws std::logic_error when the widget lacks a property the control's kind needs:
     // that is a wiring mistake and should stop the program at its first start. A touch on
     // the widget is a touch on `touchName`, the control's own name when empty.
-    void bind(const Control &control, QWidget *widget, std::string touchName = {});
+    void bind(const Control &control, QWidget *widget, const std::string &touchName = {});
     // Binds every control under `root` that has a widget of its name under `top`
     // (`top` included); returns how many it bound. Under a window (the keyboard, the
     // editor, …) touches name their control after the window, "Form2.Button51".
