@@ -24,13 +24,6 @@ MainForm::MainForm()
     const int designSetPoints[7] = {65, 70, 75, 80, 85, 90, 95};
     for (std::size_t i = 0; i < 7; ++i)
         ovenLine.setPointDisplays[i]->value = designSetPoints[i];
-    indexControls(form1, {}, m_byName);
-}
-
-Control *MainForm::find(const std::string &name) const
-{
-    const auto it = m_byName.find(name);
-    return it == m_byName.end() ? nullptr : it->second;
 }
 
 } // namespace vantor

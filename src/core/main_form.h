@@ -298,11 +298,6 @@ struct MainForm
     ManualControls manual{Panel9, iSRTR, iSRB1D, iSRB2D, iSRMIX, {&iSRB1, &iSRB2, &iSRB3, &iSRB4},
                           iSRWO,  iSRWC, iSRMO,  iSRMC,  iSGH};
     SequencerControls sequencer{{&iLabel1b, &iLabel2b, &iLabel3b, &iLabel4b}};
-
-    Control *find(const std::string &name) const;
-
-private:
-    std::map<std::string, Control *> m_byName;
 };
 
 // Every control below `root`, keyed by name. The controls of a window other than the

@@ -4,11 +4,41 @@
 
 namespace vantor {
 
+// Every subsystem gets its own controls (a group of the main form, or its window), the
+// read-only mimic where it reads the plant, and the subsystems it calls.
 Station::Station(std::string workDir)
     : m_workDir(std::move(workDir))
+    , m_mainWindow(m_form.form1)
     , m_recipes(m_workDir + "/Recepts.edb")
+    , m_plant(m_form.mimic)
+    , m_mimic(m_form.mimic, m_plant)
     , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
+    , m_keyboard(m_clock, m_mainWindow, [this] { return m_editor.EditorOpen; })
+    , m_recipeLock(m_form.dxfCB12, {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
+                   m_settings.RecipePassword, m_settings.ServicePassword, m_keyboard, m_mainWindow,
+                   KeyboardMode::recipeLockPassword, KeyboardMode::newRecipePassword)
+    , m_calibrationLock(m_form.dxfColorButton1,
+                        {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
+                        m_settings.CalibrationPassword, m_settings.ServicePassword, m_keyboard,
+                        m_mainWindow, KeyboardMode::calibrationLockPassword,
+                        KeyboardMode::newCalibrationPassword)
+    , m_manual(m_form.manual, m_plant, m_oven)
+    , m_calibration(m_form.calibration, {m_mainWindow, m_keyboard, m_calibrationLock}, m_plant,
+                    m_settings, m_batch)
+    , m_modes(m_form.modeSwitches,
+              {m_recipes, m_recipeLock, m_calibrationLock, m_calibration, m_manual}, m_batch)
+    , m_ovenLine(m_form.ovenLine, {m_mainWindow, m_mimic, m_keyboard}, m_plant, m_settings, m_oven)
+    , m_runButtons(m_form.StartB, m_form.OFFButton)
+    , m_batchDisplay(m_form.batchDisplay)
+    , m_sequencer(m_form.sequencer, {m_form.mimic, m_runButtons, m_modes, m_manual}, m_plant,
+                  m_batch, m_settings, m_recipes)
+    , m_runControl(m_form.StartB,
+                   {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard},
+                   m_batch)
+    , m_resume(m_settings.run, {m_runButtons, m_modes, m_sequencer}, m_plant, m_batch)
+    , m_editor(m_clock, m_recipes, m_keyboard, m_mainWindow)
+    , m_browser(m_form.recipeBrowser, {m_mainWindow, m_modes, m_editor}, m_batch, m_recipes)
 {
     indexControls(m_form.form1, {}, m_controls);
     for (Window *w : {&m_keyboard.form, &m_editor.form, &m_editor.warning, &m_resume.form})

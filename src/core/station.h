@@ -93,62 +93,33 @@ private:
     void showError(const std::string &message);
     LiveRun live() { return {m_batch, m_plant}; }
 
-    // Subsystems in the order they are built: each gets its own controls, read-only
-    // views of what it reads, and the subsystems it calls.
+    // In the order the constructor builds and wires them.
     std::string m_workDir;
     VirtualClock m_clock;
     MainForm m_form;
-    Control &m_mainWindow = m_form.form1;
+    Control &m_mainWindow;
     Settings m_settings;
     BatchState m_batch;
     OvenState m_oven;
     RecipeTable m_recipes;
-    Plant m_plant{m_form.mimic};
-    Mimic m_mimic{m_form.mimic, m_plant};
+    Plant m_plant;
+    Mimic m_mimic;
     Timer &m_timer1;
     Timer &m_timWork;
-    Keyboard m_keyboard{m_clock, m_mainWindow, [this] { return m_editor.EditorOpen; }};
-    AccessLock m_recipeLock{m_form.dxfCB12,
-                            {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
-                            m_settings.RecipePassword,
-                            m_settings.ServicePassword,
-                            m_keyboard,
-                            m_mainWindow,
-                            KeyboardMode::recipeLockPassword,
-                            KeyboardMode::newRecipePassword};
-    AccessLock m_calibrationLock{
-        m_form.dxfColorButton1,
-        {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
-        m_settings.CalibrationPassword,
-        m_settings.ServicePassword,
-        m_keyboard,
-        m_mainWindow,
-        KeyboardMode::calibrationLockPassword,
-        KeyboardMode::newCalibrationPassword};
-    ManualControl m_manual{m_form.manual, m_plant, m_oven};
-    Calibration m_calibration{m_form.calibration,
-                              {m_mainWindow, m_keyboard, m_calibrationLock},
-                              m_plant,
-                              m_settings,
-                              m_batch};
-    ModeSwitches m_modes{m_form.modeSwitches,
-                         {m_recipes, m_recipeLock, m_calibrationLock, m_calibration, m_manual},
-                         m_batch};
-    OvenLine m_ovenLine{
-        m_form.ovenLine, {m_mainWindow, m_mimic, m_keyboard}, m_plant, m_settings, m_oven};
-    RunButtons m_runButtons{m_form.StartB, m_form.OFFButton};
-    BatchDisplay m_batchDisplay{m_form.batchDisplay};
-    Sequencer m_sequencer{m_form.sequencer, {m_form.mimic, m_runButtons, m_modes, m_manual},
-                          m_plant,          m_batch,
-                          m_settings,       m_recipes};
-    RunControl m_runControl{
-        m_form.StartB,
-        {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard},
-        m_batch};
-    ResumeOffer m_resume{m_settings.run, {m_runButtons, m_modes, m_sequencer}, m_plant, m_batch};
-    RecipeEditor m_editor{m_clock, m_recipes, m_keyboard, m_mainWindow};
-    RecipeBrowser m_browser{
-        m_form.recipeBrowser, {m_mainWindow, m_modes, m_editor}, m_batch, m_recipes};
+    Keyboard m_keyboard;
+    AccessLock m_recipeLock;
+    AccessLock m_calibrationLock;
+    ManualControl m_manual;
+    Calibration m_calibration;
+    ModeSwitches m_modes;
+    OvenLine m_ovenLine;
+    RunButtons m_runButtons;
+    BatchDisplay m_batchDisplay;
+    Sequencer m_sequencer;
+    RunControl m_runControl;
+    ResumeOffer m_resume;
+    RecipeEditor m_editor;
+    RecipeBrowser m_browser;
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;
