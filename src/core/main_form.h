@@ -48,7 +48,7 @@ struct MimicControls
     PipeControl &iP2D = *feedPipes[1];
     // Bin n's empty lamp (iL1L … iL4L) and feeder pipe (iP1 … iP4), n from 1.
     LedControl &binEmptyLed(int n) const { return *inputLeds[binEmptyBits[n - 1]]; }
-    PipeControl &binPipe(int n) const { return *feedPipes[static_cast<std::size_t>(n + 1)]; }
+    PipeControl &binPipe(int n) const { return *feedPipes[static_cast<std::size_t>(n) + 1]; }
 
 private:
     static constexpr int binEmptyBits[4] = {4, 6, 8, 9};
