@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 using namespace vantor;
@@ -46,6 +47,8 @@ namespace {
 
 struct KeyboardTest : ::testing::Test
 {
+    static constexpr std::int64_t slideTickMs = 20;
+
     VirtualClock clock;
     Control mainWindow{"Form1"};
     bool editorOpen = false;
@@ -74,9 +77,9 @@ TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
     EXPECT_TRUE(keyboard.form.visible);
     EXPECT_EQ(keyboard.form.left, 2);
     EXPECT_EQ(keyboard.form.top, 780);
-    clock.advance(14 * 20);
+    clock.advance(14 * slideTickMs);
     EXPECT_EQ(keyboard.form.top, 500);
-    clock.advance(20);
+    clock.advance(slideTickMs);
     EXPECT_EQ(keyboard.form.top, 480);
     clock.advance(1000);
     EXPECT_EQ(keyboard.form.top, 480);
@@ -84,10 +87,10 @@ TEST_F(KeyboardTest, SlidesUpInFifteenTicksAndDownPastSevenHundredSeventy)
     press("Button51"); // a mode without an effect: the text is stored all the same
     EXPECT_EQ(keyboard.EnteredText, "");
     EXPECT_TRUE(mainWindow.enabled);
-    clock.advance(14 * 20);
+    clock.advance(14 * slideTickMs);
     EXPECT_EQ(keyboard.form.top, 760);
     EXPECT_TRUE(keyboard.form.visible);
-    clock.advance(20);
+    clock.advance(slideTickMs);
     EXPECT_FALSE(keyboard.form.visible);
 }
 
