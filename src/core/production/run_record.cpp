@@ -3,6 +3,9 @@
 #include "../plant/plant.h"
 #include "batch_state.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace vantor {
 
 namespace {
@@ -11,22 +14,43 @@ using R = RunRecord;
 using Kind = RunField::Kind;
 using Restored = RunField::Restored;
 
-template <auto Field> int &number(R &r)
+template <auto Field> int &numberOf(R &r)
 {
     return r.*Field;
 }
-template <auto Field> std::string &text(R &r)
+template <auto Field> std::string &textOf(R &r)
 {
     return r.*Field;
 }
+
+// A field the batch state keeps as it is stored, both ways.
+template <auto Stored, auto Live>
+constexpr RunField sameInBatch(const char *key, Kind kind, Restored restored,
+                               const char *shownBy = nullptr)
+{
+    using LiveType = std::remove_reference_t<decltype(std::declval<BatchState &>().*Live)>;
+    RunField f{key,
+               kind,
+               nullptr,
+               nullptr,
+               [](R &r, const LiveRun &l) { r.*Stored = l.batch.*Live; },
+               [](const R &r, LiveRun &l) { l.batch.*Live = static_cast<LiveType>(r.*Stored); },
+               restored,
+               shownBy};
+    if constexpr (std::is_same_v<LiveType, std::string>)
+        f.text = &textOf<Stored>;
+    else
+        f.number = &numberOf<Stored>;
+    return f;
+}
+
 template <int Bin> int &binWeight(R &r)
 {
     return r.binWeights[Bin];
 }
 
-// A bin weight goes to and from the batch state's weight of that bin; its display is
-// iSSW1 … iSSW4.
-template <int Bin> constexpr RunField binWeightField(const char *key, const char *display)
+// A bin weight goes to and from the batch state's weight of that bin.
+template <int Bin> constexpr RunField binWeightField(const char *key, const char *shownBy)
 {
     return {key,
             Kind::number,
@@ -35,77 +59,49 @@ template <int Bin> constexpr RunField binWeightField(const char *key, const char
             [](R &r, const LiveRun &l) { r.binWeights[Bin] = l.batch.BinWeight[Bin]; },
             [](const R &r, LiveRun &l) { l.batch.BinWeight[Bin] = r.binWeights[Bin]; },
             Restored::onResume,
-            display};
+            shownBy};
 }
+
+using B = BatchState;
+using enum RunField::Kind;
+using enum RunField::Restored;
 
 // clang-format off
 const RunField fields[] = {
-    {"Работа", Kind::flag, &number<&R::running>, nullptr,
+    // A run active at shutdown is offered at the next start.
+    {"Работа", flag, &numberOf<&R::running>, nullptr,
      [](R &r, const LiveRun &l) { r.running = l.batch.Running ? 1 : 0; },
      [](const R &r, LiveRun &l) { l.batch.ResumePending = r.running != 0; },
-     Restored::atStartUp, nullptr},
-    {"Рецепт", Kind::text, nullptr, &text<&R::recipe>,
-     [](R &r, const LiveRun &l) { r.recipe = l.batch.SelectedRecipe; },
-     [](const R &r, LiveRun &l) { l.batch.SelectedRecipe = r.recipe; },
-     Restored::onResume, "LWork"},
+     atStartUp, nullptr},
+    sameInBatch<&R::recipe, &B::SelectedRecipe>("Рецепт", text, onResume, "LWork"),
     binWeightField<0>("Вес1", "iSSW1"),
     binWeightField<1>("Вес2", "iSSW2"),
     binWeightField<2>("Вес3", "iSSW3"),
     binWeightField<3>("Вес4", "iSSW4"),
-    {"Перемес", Kind::number, &number<&R::mixSeconds>, nullptr,
-     [](R &r, const LiveRun &l) { r.mixSeconds = l.batch.MixSeconds; },
-     [](const R &r, LiveRun &l) { l.batch.MixSeconds = r.mixSeconds; },
-     Restored::onResume, "iSSM"},
-    {"Шаг", Kind::number, &number<&R::doserStep>, nullptr,
-     [](R &r, const LiveRun &l) { r.doserStep = l.batch.DoserStep; },
-     [](const R &r, LiveRun &l) { l.batch.DoserStep = r.doserStep; },
-     Restored::onResume, nullptr},
-    {"Дозатор", Kind::number, &number<&R::doserPhase>, nullptr,
-     [](R &r, const LiveRun &l) { r.doserPhase = l.batch.DoserPhase; },
-     [](const R &r, LiveRun &l) { l.batch.DoserPhase = r.doserPhase; },
-     Restored::onResume, nullptr},
-    {"Миксер", Kind::number, &number<&R::mixerPhase>, nullptr,
-     [](R &r, const LiveRun &l) { r.mixerPhase = l.batch.MixerPhase; },
-     [](const R &r, LiveRun &l) { l.batch.MixerPhase = r.mixerPhase; },
-     Restored::onResume, nullptr},
+    sameInBatch<&R::mixSeconds, &B::MixSeconds>("Перемес", number, onResume, "iSSM"),
+    sameInBatch<&R::doserStep, &B::DoserStep>("Шаг", number, onResume),
+    sameInBatch<&R::doserPhase, &B::DoserPhase>("Дозатор", number, onResume),
+    sameInBatch<&R::mixerPhase, &B::MixerPhase>("Миксер", number, onResume),
     // The signal words as the mimic last showed them go back into the plant.
-    {"А1", Kind::number, &number<&R::inWord>, nullptr,
+    {"А1", number, &numberOf<&R::inWord>, nullptr,
      [](R &r, const LiveRun &l) { r.inWord = l.plant.ShownInWord; },
      [](const R &r, LiveRun &l) { l.plant.InWord = static_cast<std::uint16_t>(r.inWord); },
-     Restored::onResume, nullptr},
-    {"А2", Kind::number, &number<&R::faultWord>, nullptr,
+     onResume, nullptr},
+    {"А2", number, &numberOf<&R::faultWord>, nullptr,
      [](R &r, const LiveRun &l) { r.faultWord = l.plant.ShownFaultWord; },
      [](const R &r, LiveRun &l) { l.plant.FaultWord = static_cast<std::uint16_t>(r.faultWord); },
-     Restored::onResume, nullptr},
-    {"Микс", Kind::number, &number<&R::mixerLoaded>, nullptr,
-     [](R &r, const LiveRun &l) { r.mixerLoaded = l.batch.MixerLoadedAtExit; },
-     [](const R &r, LiveRun &l) { l.batch.MixerLoadedAtExit = r.mixerLoaded; },
-     Restored::atStartUp, nullptr},
-    {"НДозатор", Kind::text, nullptr, &text<&R::doserText>,
-     [](R &r, const LiveRun &l) { r.doserText = l.batch.DoserText; },
-     [](const R &r, LiveRun &l) { l.batch.DoserText = r.doserText; },
-     Restored::onResume, "Panel21"},
-    {"НМиксер", Kind::text, nullptr, &text<&R::mixerText>,
-     [](R &r, const LiveRun &l) { r.mixerText = l.batch.MixerText; },
-     [](const R &r, LiveRun &l) { l.batch.MixerText = r.mixerText; },
-     Restored::onResume, "Panel22"},
+     onResume, nullptr},
+    sameInBatch<&R::mixerLoaded, &B::MixerLoadedAtExit>("Микс", number, atStartUp),
+    sameInBatch<&R::doserText, &B::DoserText>("НДозатор", text, onResume, "Panel21"),
+    sameInBatch<&R::mixerText, &B::MixerText>("НМиксер", text, onResume, "Panel22"),
     // The resumed run makes as many batches as the doser had begun.
-    {"СДозатор", Kind::number, &number<&R::doserBatch>, nullptr,
+    {"СДозатор", number, &numberOf<&R::doserBatch>, nullptr,
      [](R &r, const LiveRun &l) { r.doserBatch = l.batch.DoserBatch; },
      [](const R &r, LiveRun &l) { l.batch.DoserBatch = l.batch.BatchCount = r.doserBatch; },
-     Restored::onResume, "LZW"},
-    {"СМиксер", Kind::number, &number<&R::mixerBatch>, nullptr,
-     [](R &r, const LiveRun &l) { r.mixerBatch = l.batch.MixerBatch; },
-     [](const R &r, LiveRun &l) { l.batch.MixerBatch = r.mixerBatch; },
-     Restored::onResume, "LZM"},
-    {"4168-1", Kind::byte, &number<&R::savedOutWord>, nullptr,
-     [](R &r, const LiveRun &l) { r.savedOutWord = l.batch.SavedOutWord; },
-     [](const R &r, LiveRun &l) { l.batch.SavedOutWord = static_cast<std::uint8_t>(r.savedOutWord); },
-     Restored::atStartUp, nullptr},
-    {"4168-2", Kind::byte, &number<&R::savedGateWord>, nullptr,
-     [](R &r, const LiveRun &l) { r.savedGateWord = l.batch.SavedGateWord; },
-     [](const R &r, LiveRun &l) { l.batch.SavedGateWord = static_cast<std::uint8_t>(r.savedGateWord); },
-     Restored::atStartUp, nullptr},
+     onResume, "LZW"},
+    sameInBatch<&R::mixerBatch, &B::MixerBatch>("СМиксер", number, onResume, "LZM"),
+    sameInBatch<&R::savedOutWord, &B::SavedOutWord>("4168-1", byte, atStartUp),
+    sameInBatch<&R::savedGateWord, &B::SavedGateWord>("4168-2", byte, atStartUp),
 };
 // clang-format on
 

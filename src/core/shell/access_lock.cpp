@@ -51,9 +51,7 @@ void AccessLock::CheckPassword()
     if (!passwordMatches(m_service, entered) && !passwordMatches(m_stored, entered))
         return;
     m_button.color = Color::clGreen;
-    m_button.lines.clear();
-    m_button.lines.push_back("НОВЫЙ");
-    m_button.lines.push_back("ПАРОЛЬ");
+    m_button.lines = {"НОВЫЙ", "ПАРОЛЬ"};
     for (ColorButtonControl *b : m_guarded)
         b->enabled = true;
 }
