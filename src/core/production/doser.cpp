@@ -19,6 +19,7 @@ Sequencer::Sequencer(SequencerControls &controls, Links links, Plant &plant, Bat
 {
 }
 
+// A fault is what the mimic shows in red: a bin feeder's pipe, the mixer, the air lamp.
 bool Sequencer::faultShown() const
 {
     const MimicControls &m = m_links.mimic;
@@ -146,6 +147,7 @@ bool Sequencer::CheckBinNotEmpty(int n)
     return !empty;
 }
 
+// The gate lamps (iLWO, iLWC, iLMC) are the inputs the dump waits for.
 void Sequencer::DumpToMixer()
 {
     BatchState &b = m_batch;

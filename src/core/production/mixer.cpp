@@ -15,6 +15,7 @@ void Sequencer::MixerStep()
     BatchState &b = m_batch;
     const MimicControls &m = m_links.mimic;
     int &phase = b.MixerPhase;
+    // The mixer goes by its lamps: hatch, packer hopper and gates.
     const bool hatchClosed = m.iLLMIX.active;
     const bool packerFull = m.iLFE.active;
 

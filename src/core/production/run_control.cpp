@@ -30,6 +30,7 @@ void RunControl::StartBClick()
     }
 }
 
+// Both gates shown closed, and no feeder or air fault shown.
 bool RunControl::startAllowed() const
 {
     const MimicControls &m = m_links.mimic;
