@@ -14,7 +14,11 @@ xvfb_pid=""
 vnc_pid=""
 station_pid=""
 cleanup() {
-    [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
+    # The station stores the run and its settings on SIGTERM; the screen stays until it has.
+    if [ -n "$station_pid" ]; then
+        kill "$station_pid" 2>/dev/null || true
+        wait "$station_pid" 2>/dev/null || true
+    fi
     [ -n "$vnc_pid" ] && kill "$vnc_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true

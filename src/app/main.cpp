@@ -11,6 +11,7 @@
 #include "forms/clock_driver.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "signal_shutdown.h"
 #include "station.h"
 
 namespace {
@@ -75,6 +76,8 @@ int main(int argc, char *argv[])
     station.start();
     window.refresh();
     window.show();
+    // Stopped from outside: the shutdown of a window closed by other means than OFF.
+    SignalShutdown stopSignals([&window] { window.close(); });
 
     vantor::gui::ClockDriver clock(station, options.speed);
     QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,

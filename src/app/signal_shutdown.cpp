@@ -1,0 +1,55 @@
+#include "signal_shutdown.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+// Written by the handler, read by the event loop; one station per process.
+int pipeEnds[2] = {-1, -1};
+} // namespace
+
+SignalShutdown::SignalShutdown(std::function<void()> shutdown, QObject *parent)
+    : QObject(parent)
+    , m_shutdown(std::move(shutdown))
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
+        throw std::runtime_error("no socket pair for the shutdown signals");
+    m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SignalShutdown::received);
+
+    struct sigaction action = {};
+    action.sa_handler = &SignalShutdown::onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT})
+        ::sigaction(number, &action, nullptr);
+}
+
+SignalShutdown::~SignalShutdown()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    for (int number : {SIGTERM, SIGINT})
+        ::sigaction(number, &action, nullptr);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    pipeEnds[0] = pipeEnds[1] = -1;
+}
+
+void SignalShutdown::onSignal(int)
+{
+    const char byte = 1;
+    // Nothing to do about a full socket: a shutdown is pending already.
+    [[maybe_unused]] const auto written = ::write(pipeEnds[0], &byte, 1);
+}
+
+void SignalShutdown::received()
+{
+    char byte = 0;
+    [[maybe_unused]] const auto read = ::read(pipeEnds[1], &byte, 1);
+    m_shutdown();
+}

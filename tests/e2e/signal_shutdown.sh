@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# End to end on a real X server: a value typed on the panel survives a stop from outside.
+# "РЕЖИМ ПЕЧИ", "ИЗМЕНИТЬ" under 70 %, 9 and 7, ВВОД; then SIGNAL (TERM or INT) instead of
+# "ВЫКЛЮЧИТЬ": the station ends well and Vantor.ini holds 97 as the set point of 70 %.
+# Exit code 77 (skipped) when there is no Xvfb, xdotool or ImageMagick.
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
+signal=${2:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}
+begin_run "${1:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}" iconv
+
+touch_at "${mode_switch_oven[@]}"
+touch_at "${oven_change_70[@]}"
+wait_for_pixel "${keyboard_up[@]}"
+type_digits 97
+touch_at "${keyboard_enter[@]}"
+wait_for_pixel "${keyboard_gone[@]}"
+# The station runs under timeout(1), which passes the signal on.
+kill -s "$signal" "$station_pid"
+station_ended "$work/station"
+
+setting=$(iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini" | tr -d '\r' | grep '^70%=' || true)
+if [ "$setting" != "70%=97" ]; then
+    echo "expected 70%=97 in Vantor.ini after SIG$signal, found '${setting}'"
+    exit 1
+fi
+echo "SIG$signal ran the shutdown; the typed set point is stored"
