@@ -111,12 +111,34 @@ TEST_F(SettingsFileTest, GarbageLinesAreReportedAndKept)
     writeIni("[Печь]\n70%=65\nthis is no setting\n[broken\n");
     const Settings s = file.load(problems);
     EXPECT_EQ(s.OvenSetPoints[0], 65);
-    ASSERT_EQ(problems.size(), 2u);
-    EXPECT_NE(problems[0].find("line 3"), std::string::npos);
+    ASSERT_EQ(problems.size(), 1u) << "one message for all of them";
+    EXPECT_EQ(problems[0],
+              dir.file("Vantor.ini")
+                  + ": 2 lines are not a section or a key (lines 3, 4); left as they are");
     ASSERT_TRUE(file.save(s));
     const std::string text = readIni();
     EXPECT_NE(text.find("this is no setting\n"), std::string::npos);
     EXPECT_NE(text.find("[broken\n"), std::string::npos);
+}
+
+TEST_F(SettingsFileTest, AFloodOfGarbageLinesIsOneMessageWithTheirCountAndTheFirstLines)
+{
+    std::string text = "[Печь]\n";
+    for (int i = 0; i < 1000; ++i)
+        text += "garbage\n";
+    writeIni(text);
+    file.load(problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(": 1000 lines are not a section or a key (lines 2, 3, 4, 5, 6, …)"),
+              std::string::npos)
+        << problems[0];
+
+    problems.clear();
+    writeIni("[Печь]\nlone line\n");
+    file.load(problems);
+    EXPECT_EQ(problems,
+              std::vector<std::string>{dir.file("Vantor.ini")
+                                       + ", line 2: not a section or a key; left as it is"});
 }
 
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)

@@ -120,6 +120,25 @@ std::string readFile(const std::string &path, bool &exists)
     return bytes;
 }
 
+// One message for all the lines that are neither a section nor a key, so that a damaged
+// file does not bury the panel under error boxes.
+std::string malformedMessage(const std::string &path, const std::vector<int> &lines)
+{
+    if (lines.empty())
+        return {};
+    if (lines.size() == 1)
+        return path + ", line " + std::to_string(lines[0])
+            + ": not a section or a key; left as it is";
+    constexpr std::size_t Listed = 5;
+    std::string numbers;
+    for (std::size_t i = 0; i < lines.size() && i < Listed; ++i)
+        numbers += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > Listed)
+        numbers += ", …";
+    return path + ": " + std::to_string(lines.size()) + " lines are not a section or a key (lines "
+        + numbers + "); left as they are";
+}
+
 } // namespace
 
 bool parseSettingsInt(const std::string &text, int &out)
@@ -148,9 +167,9 @@ Settings SettingsFile::load(std::vector<std::string> &problems) const
     if (!exists)
         return s;
     const IniDocument doc = IniDocument::parse(cp1251ToUtf8(bytes));
-    for (int line : doc.malformedLines())
-        problems.push_back(m_path + ", line " + std::to_string(line)
-                           + ": not a section or a key; left as it is");
+    if (const std::string message = malformedMessage(m_path, doc.malformedLines());
+        !message.empty())
+        problems.push_back(message);
 
     for (const Key &k : keysBeforeRun)
         readKey(doc, k, s);
