@@ -12,6 +12,39 @@ bool isHash(const std::string &stored)
     return stored.rfind(crypto_pwhash_STRPREFIX, 0) == 0;
 }
 
+// The cost parameter `name` ("m", "t" or "p") of an argon2id hash string, or -1 when the
+// string has none that can be read.
+long long costOf(const std::string &hash, const std::string &name)
+{
+    // "$argon2id$v=19$m=65536,t=2,p=1$salt$hash"
+    const auto params = hash.find('$', std::string(crypto_pwhash_STRPREFIX).size());
+    if (params == std::string::npos)
+        return -1;
+    const std::string key = name + "=";
+    for (std::size_t at = params + 1; at < hash.size();) {
+        const std::size_t end = hash.find_first_of(",$", at);
+        const std::string item = hash.substr(at, end - at);
+        if (item.rfind(key, 0) == 0 && item.size() > key.size() && item.size() - key.size() <= 12
+            && item.find_first_not_of("0123456789", key.size()) == std::string::npos)
+            return std::stoll(item.substr(key.size()));
+        if (end == std::string::npos || hash[end] == '$')
+            break;
+        at = end + 1;
+    }
+    return -1;
+}
+
+// True when the hash costs no more than the ones this station writes.
+bool affordable(const std::string &hash)
+{
+    const long long memoryKiB = costOf(hash, "m");
+    const long long passes = costOf(hash, "t");
+    const long long lanes = costOf(hash, "p");
+    return memoryKiB >= 0 && passes >= 0 && lanes >= 0
+        && memoryKiB <= static_cast<long long>(crypto_pwhash_MEMLIMIT_INTERACTIVE / 1024)
+        && passes <= static_cast<long long>(crypto_pwhash_OPSLIMIT_INTERACTIVE) && lanes <= 1;
+}
+
 void initSodium()
 {
     if (sodium_init() < 0)
@@ -24,6 +57,9 @@ bool passwordMatches(const std::string &stored, const std::string &entered)
 {
     if (!isHash(stored))
         return stored == entered;
+    if (!affordable(stored))
+        throw std::runtime_error("the stored password is unusable: its hash asks for more than "
+                                 "this station spends; set it again in Vantor.ini");
     initSodium();
     return crypto_pwhash_str_verify(stored.c_str(), entered.data(), entered.size()) == 0;
 }
