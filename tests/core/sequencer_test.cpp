@@ -226,3 +226,23 @@ TEST_F(SequencerTest, ShutdownKeepsTheRunWhereItStood)
     EXPECT_EQ(r.mixerBatch, 1);
     EXPECT_EQ(r.mixerLoaded, 1);
 }
+
+TEST_F(SequencerTest, TheEndOfARunLeavesTheSwitchOfThePageShownDisabled)
+{
+    addRecipe(bin3Only(2));
+    start();
+    touch("iSL2");
+    touch("dxfColorButton8"); // chosen: back to the mimic
+    touch("iSL2");
+    touch("StartB"); // started from the recipe page
+    type("1");
+    enter();
+    ASSERT_TRUE(batch().Running);
+    for (int i = 0; i < 120 && batch().Running; ++i)
+        seconds(1);
+    ASSERT_FALSE(batch().Running);
+    EXPECT_TRUE(form().iSL2.active());
+    EXPECT_FALSE(form().iSL2.enabled) << "touched, it would leave no mode switch on";
+    EXPECT_TRUE(form().iSL3.enabled);
+    EXPECT_TRUE(form().iSL5.enabled);
+}

@@ -39,16 +39,22 @@ void ModeSwitches::ResetModeSwitches()
         s->setActive(false);
 }
 
+void ModeSwitches::enableServiceSwitches(bool on)
+{
+    for (int page : {RecipePage, CalibrationPage, ControlPage})
+        m_c.switches[static_cast<std::size_t>(page)]->enabled = on;
+}
+
 void ModeSwitches::lockServicePages()
 {
-    m_c.switches[RecipePage]->enabled = m_c.switches[CalibrationPage]->enabled
-        = m_c.switches[ControlPage]->enabled = false;
+    enableServiceSwitches(false);
 }
 
 void ModeSwitches::freeServicePages()
 {
-    m_c.switches[RecipePage]->enabled = m_c.switches[CalibrationPage]->enabled
-        = m_c.switches[ControlPage]->enabled = true;
+    enableServiceSwitches(true);
+    // The switch of the page shown stays disabled: touched, it would leave no mode on.
+    m_c.switches[static_cast<std::size_t>(page())]->enabled = false;
 }
 
 void ModeSwitches::chooseProductionPage()
@@ -81,7 +87,7 @@ void ModeSwitches::iSL1Change()
     m_c.switches[OvenPage]->enabled = true;
     // During a run the recipe, calibration and control pages stay locked.
     if (!m_batch.Running)
-        freeServicePages();
+        enableServiceSwitches(true);
     showOnly(ProductionPage);
 }
 
@@ -114,7 +120,7 @@ void ModeSwitches::iSL4Change()
     m_c.switches[ProductionPage]->enabled = true;
     m_c.switches[OvenPage]->enabled = false;
     if (!m_batch.Running)
-        freeServicePages();
+        enableServiceSwitches(true);
     showOnly(OvenPage);
 }
 

@@ -28,7 +28,8 @@ public:
 
     int page() const;
     void ResetModeSwitches();
-    // During a run the recipe, calibration and control pages cannot be chosen.
+    // During a run the recipe, calibration and control pages cannot be chosen; at its end
+    // they can again, but for the page shown, whose switch stays on and disabled.
     void lockServicePages();
     void freeServicePages();
     // The recipe page has chosen a recipe: back to the mimic.
@@ -44,6 +45,7 @@ private:
     // Switches every mode switch but the one of `page` off, then shows that page.
     void showOnly(int page);
     void enableSwitches(bool iSL1, bool iSL2, bool iSL3, bool iSL4, bool iSL5);
+    void enableServiceSwitches(bool on);
 
     ModeSwitchControls &m_c;
     Links m_links;
