@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 using namespace vantor;
@@ -139,6 +142,53 @@ TEST_F(SettingsFileTest, AFloodOfGarbageLinesIsOneMessageWithTheirCountAndTheFir
     EXPECT_EQ(problems,
               std::vector<std::string>{dir.file("Vantor.ini")
                                        + ", line 2: not a section or a key; left as it is"});
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced)
+{
+    writeIni("[Печь]\n70%=65\n");
+    std::filesystem::permissions(dir.file("Vantor.ini"), std::filesystem::perms::owner_read);
+    Settings s = file.load(problems);
+    s.OvenSetPoints[0] = 99;
+    EXPECT_FALSE(file.save(s)) << "not even by the superuser";
+    EXPECT_EQ(readIni(), "[Печь]\n70%=65\n");
+}
+
+TEST_F(SettingsFileTest, ALinkIsWrittenThroughAndOwnerAndModeAreKept)
+{
+    std::filesystem::create_directory(dir.file("real"));
+    dir.write("real/station.ini", utf8ToCp1251("[Печь]\n70%=65\n"));
+    ::chmod(dir.file("real/station.ini").c_str(), 0640);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(dir.file("real/station.ini").c_str(), 65534, 65534), 0);
+    }
+    std::filesystem::create_symlink("real/station.ini", dir.file("Vantor.ini"));
+
+    Settings s = file.load(problems);
+    s.OvenSetPoints[0] = 99;
+    ASSERT_TRUE(file.save(s));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.file("Vantor.ini")));
+    EXPECT_NE(readIni().find("70%=99"), std::string::npos);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(dir.file("real/station.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+    }
+}
+
+TEST_F(SettingsFileTest, TemporaryFilesOfAKilledSaveAreRemovedAtTheNextStart)
+{
+    writeIni("[Печь]\n70%=65\n");
+    dir.write("Vantor.ini.a1B2c3", "half a file");
+    dir.write("Vantor.ini.bak", "the technician's copy");
+    file.load(problems);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Vantor.ini.a1B2c3")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Vantor.ini.bak")));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("Vantor.ini")));
 }
 
 TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)

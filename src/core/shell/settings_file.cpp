@@ -162,6 +162,7 @@ bool parseSettingsInt(const std::string &text, int &out)
 Settings SettingsFile::load(std::vector<std::string> &problems) const
 {
     Settings s;
+    removeLeftoverTemporaries(m_path);
     bool exists = false;
     const std::string bytes = readFile(m_path, exists);
     if (!exists)
