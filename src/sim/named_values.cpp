@@ -27,8 +27,11 @@ NamedValue text(const std::string &v)
 template <typename Array> NamedValue list(const Array &values)
 {
     std::string out;
-    for (auto v : values)
-        out += (out.empty() ? "" : ",") + std::to_string(v);
+    for (auto v : values) {
+        if (!out.empty())
+            out += ',';
+        out += std::to_string(v);
+    }
     return {out};
 }
 

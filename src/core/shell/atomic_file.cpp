@@ -140,7 +140,9 @@ void removeLeftoverTemporaries(const std::string &path)
         struct stat st
         {
         };
-        const std::string file = dir + "/" + name;
+        std::string file = dir;
+        file += '/';
+        file += name;
         if (random && ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode))
             ::unlink(file.c_str());
     }
