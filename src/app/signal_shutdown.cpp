@@ -3,7 +3,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
-#include <stdexcept>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,8 +16,12 @@ SignalShutdown::SignalShutdown(std::function<void()> shutdown, QObject *parent)
     : QObject(parent)
     , m_shutdown(std::move(shutdown))
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
-        throw std::runtime_error("no socket pair for the shutdown signals");
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
+        // The station still runs; only a stop from outside skips the shutdown.
+        std::perror("vantor-station: SIGTERM and SIGINT will not store the run");
+        pipeEnds[0] = pipeEnds[1] = -1;
+        return;
+    }
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalShutdown::received);
 
@@ -31,6 +35,8 @@ SignalShutdown::SignalShutdown(std::function<void()> shutdown, QObject *parent)
 
 SignalShutdown::~SignalShutdown()
 {
+    if (!m_notifier)
+        return;
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     for (int number : {SIGTERM, SIGINT})

@@ -8,17 +8,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 begin_run "${1:?usage: keyboard_entry.sh path/to/vantor-station}" iconv
 
-touch_at "${mode_switch_oven[@]}"
-touch_at "${oven_change_70[@]}"
-wait_for_pixel "${keyboard_up[@]}"
-type_digits 97
-touch_at "${keyboard_enter[@]}"
 # The keyboard slides down over the control panel; OFF can be touched once it is gone.
-wait_for_pixel "${keyboard_gone[@]}"
+oven_set_point_70 97
 touch_at "${off_button[@]}"
 station_ended "$work/station"
 
-setting=$(iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini" | tr -d '\r' | grep '^70%=' || true)
+setting=$(stored_set_point_70 "$work/station")
 if [ "$setting" != "70%=97" ]; then
     echo "expected 70%=97 in Vantor.ini, found '${setting}'"
     iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini"

@@ -9,17 +9,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 signal=${2:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}
 begin_run "${1:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}" iconv
 
-touch_at "${mode_switch_oven[@]}"
-touch_at "${oven_change_70[@]}"
-wait_for_pixel "${keyboard_up[@]}"
-type_digits 97
-touch_at "${keyboard_enter[@]}"
-wait_for_pixel "${keyboard_gone[@]}"
+oven_set_point_70 97
 # The station runs under timeout(1), which passes the signal on.
 kill -s "$signal" "$station_pid"
 station_ended "$work/station"
 
-setting=$(iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini" | tr -d '\r' | grep '^70%=' || true)
+setting=$(stored_set_point_70 "$work/station")
 if [ "$setting" != "70%=97" ]; then
     echo "expected 70%=97 in Vantor.ini after SIG$signal, found '${setting}'"
     exit 1

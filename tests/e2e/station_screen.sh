@@ -147,3 +147,19 @@ editor_in=(480 104 '#000000')     # left of the black name box, at left 450 only
 recipe_page=(30 85 '#C0DCC0')     # the grid's title cell
 editor_gone=(645 300 '#008080')   # teal of "ВЫБРАТЬ", under the editor while it is in
 scale_filling=(730 262 '#808000') # the fifth segment of iWG (712,72 on the mimic) lit: over 60 kg
+
+# oven_set_point_70 DIGITS: "РЕЖИМ ПЕЧИ", "ИЗМЕНИТЬ" under 70 %, the digits, ВВОД, and waits
+# until the keyboard has slid away from the control panel.
+oven_set_point_70() {
+    touch_at "${mode_switch_oven[@]}"
+    touch_at "${oven_change_70[@]}"
+    wait_for_pixel "${keyboard_up[@]}"
+    type_digits "$1"
+    touch_at "${keyboard_enter[@]}"
+    wait_for_pixel "${keyboard_gone[@]}"
+}
+
+# stored_set_point_70 DIR: the 70 % set point line of DIR/Vantor.ini, "70%=…", or nothing.
+stored_set_point_70() {
+    iconv -f CP1251 -t UTF-8 "$1/Vantor.ini" | tr -d '\r' | grep '^70%=' || true
+}
