@@ -14,7 +14,7 @@ Station::Station(std::string workDir)
     , m_mimic(m_form.mimic, m_plant)
     , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
-    , m_keyboard(m_clock, m_mainWindow, [this] { return m_editor.EditorOpen; })
+    , m_keyboard(m_clock)
     , m_recipeLock(m_form.dxfCB12, {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
                    m_settings.RecipePassword, m_settings.ServicePassword, m_keyboard, m_mainWindow,
                    KeyboardMode::recipeLockPassword, KeyboardMode::newRecipePassword)

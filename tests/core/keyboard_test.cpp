@@ -51,8 +51,7 @@ struct KeyboardTest : ::testing::Test
 
     VirtualClock clock;
     Control mainWindow{"Form1"};
-    bool editorOpen = false;
-    Keyboard keyboard{clock, mainWindow, [this] { return editorOpen; }};
+    Keyboard keyboard{clock};
     std::string log;
 
     void press(const std::string &button)
@@ -64,8 +63,7 @@ struct KeyboardTest : ::testing::Test
     }
     void requestFromMainWindow(KeyboardMode mode, bool numeric)
     {
-        mainWindow.enabled = false;
-        keyboard.request(mode, numeric, "ПРОМПТ");
+        keyboard.request(mode, numeric, "ПРОМПТ", mainWindow);
     }
 };
 
@@ -150,12 +148,43 @@ TEST_F(KeyboardTest, EnterWhileRisingRunsTheEffectAndStaysUp)
     EXPECT_EQ(keyboard.form.top, 480);
 }
 
-TEST_F(KeyboardTest, TheEditorKeepsTheMainWindowDisabled)
+TEST_F(KeyboardTest, GivesBackExactlyTheWindowItsRequestDisabled)
 {
-    editorOpen = true;
-    requestFromMainWindow(KeyboardMode::recipeName, false);
-    press("Button52");
-    EXPECT_FALSE(mainWindow.enabled);
+    // The editor's panel asks while the editor keeps the main window disabled.
+    Control editorPanel{"Panel1"};
+    mainWindow.enabled = false;
+    for (const char *key : {"Button52", "Button51"}) {
+        keyboard.request(KeyboardMode::recipeName, false, "ПРОМПТ", editorPanel);
+        EXPECT_FALSE(editorPanel.enabled);
+        press(key);
+        EXPECT_TRUE(editorPanel.enabled) << key;
+        EXPECT_FALSE(mainWindow.enabled) << key;
+    }
+
+    // And a main-window control asks while some other frame is still open.
+    requestFromMainWindow(KeyboardMode::none, false);
+    press("Button51");
+    EXPECT_TRUE(mainWindow.enabled);
+}
+
+TEST_F(KeyboardTest, APasswordShowsOneMarkPerCharacterAndEntersWhatWasTyped)
+{
+    std::string entered;
+    keyboard.registerMode(KeyboardMode::recipeLockPassword,
+                          {[&] { entered = keyboard.EnteredText; }, {}, true});
+    requestFromMainWindow(KeyboardMode::recipeLockPassword, false);
+    for (const char *key : {"Button5", "Button27", "Button45", "Button3"}) // 5 А № 3
+        press(key);
+    EXPECT_EQ(keyboard.Edit1.caption, "****");
+    press("Button23");
+    EXPECT_EQ(keyboard.Edit1.caption, "***");
+    press("Button51");
+    EXPECT_EQ(entered, "5А№");
+
+    // The next entry that is not a password shows its text again.
+    requestFromMainWindow(KeyboardMode::none, false);
+    press("Button27");
+    EXPECT_EQ(keyboard.Edit1.caption, "А");
 }
 
 TEST_F(KeyboardTest, OpeningWhileTheLastOneSlidesDownStartsAFreshSlide)

@@ -42,3 +42,21 @@ TEST_F(RecipePageTest, DeletingTheLastOfSeveralRecipesLeavesTheNewLastHighlighte
     EXPECT_TRUE(form().DBGrid1.rows.empty());
     EXPECT_EQ(form().DBGrid1.current, -1) << "no row to highlight";
 }
+
+// A main-window control touched while the editor still slides out: its keyboard gives the
+// main window back, so the panel never ends with nothing that takes a touch.
+TEST_F(RecipePageTest, AKeyboardOpenedWhileTheEditorSlidesOutGivesTheMainWindowBack)
+{
+    for (const char *closeEditor : {"Form3.dxfColorButton1", "Form3.dxfColorButton2"}) {
+        touch("dxfCB10");
+        seconds(1);
+        touch(closeEditor);
+        ASSERT_TRUE(station->editor().EditorOpen) << "still sliding out";
+        touch("dxfCB12"); // "НОВЫЙ ПАРОЛЬ": the lock is open
+        enter();
+        EXPECT_TRUE(form().form1.enabled) << closeEditor;
+        seconds(1);
+        EXPECT_FALSE(station->editor().EditorOpen);
+        EXPECT_TRUE(form().form1.enabled) << closeEditor;
+    }
+}

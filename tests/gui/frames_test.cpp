@@ -73,12 +73,13 @@ TEST_F(FramesTest, KeysTypeIntoTheEntryFieldThroughTheStation)
     advance(300);
     // "Button5" is also a set-point button of the oven page: the key is the keyboard's own.
     type({"Button5", "Button9", "Button3"});
-    EXPECT_EQ(station->keyboard().Edit1.caption, "593");
-    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("593"));
+    // A password shows a mark per character.
+    EXPECT_EQ(station->keyboard().Edit1.caption, "***");
+    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("***"));
     EXPECT_EQ(station->form().iTemp3.value, station->settings().OvenSetPoints[3]);
 
     type({"Button23"});
-    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("59"));
+    EXPECT_EQ(widget("Edit1", "Form2")->property("caption"), QStringLiteral("**"));
     type({"Button3", "Button51"});
     // The password opened the recipe lock: the editing buttons work now.
     EXPECT_TRUE(window->content()->isEnabled());

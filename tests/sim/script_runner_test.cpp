@@ -1,4 +1,6 @@
+#include "named_values.h"
 #include "script_runner.h"
+#include "station.h"
 
 #include <gtest/gtest.h>
 
@@ -78,4 +80,32 @@ TEST(ScriptRunner, PrintShowsPropertiesInTheirOrder)
               "iSSV Visible=1 Enabled=1 Value=0 PowerOff=1\n"
               "OvenSetPoints=50,60,70,80,90,100,110\n"
               "SelectedRecipe=\"\"\n");
+}
+
+// A trainer's script may print anything: of a changed password only what was typed
+// shows, in EnteredText, and the entry field masks it; the stored hash never shows.
+TEST(ScriptRunner, NoPrintableNameShowsAPasswordOrItsHash)
+{
+    std::string script = "start\ntouch iSL2\ntouch dxfCB12\ntype \"593\"\nenter\nwait 0.5\n"
+                         "touch dxfCB12\ntype \"ЖЖЖ1\"\nprint Form2.Edit1\nenter\nwait 0.5\n";
+    std::string pattern = (std::filesystem::temp_directory_path() / "vantor-sim-XXXXXX").string();
+    const std::string dir = ::mkdtemp(pattern.data());
+    {
+        Station station(dir);
+        for (const std::string &name : station.controlNames())
+            script += "print " + name + "\n";
+    }
+    for (const std::string &name : namedValueNames())
+        script += "print " + name + "\n";
+    std::filesystem::remove_all(dir);
+
+    const SimRun r = runScript(script);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("Form2.Edit1 Visible=1 Enabled=1 Caption=\"****\"\n"),
+              std::string::npos);
+    EXPECT_EQ(r.output.find("$argon2"), std::string::npos);
+    const std::size_t typed = r.output.find("ЖЖЖ1");
+    ASSERT_NE(typed, std::string::npos);
+    EXPECT_EQ(r.output.rfind("EnteredText=", typed), typed - 13) << r.output.substr(typed - 13, 30);
+    EXPECT_EQ(r.output.find("ЖЖЖ1", typed + 1), std::string::npos);
 }

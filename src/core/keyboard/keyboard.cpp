@@ -75,10 +75,8 @@ std::string Keyboard::keyFor(const std::string &character)
     return {};
 }
 
-Keyboard::Keyboard(VirtualClock &clock, Control &mainWindow, std::function<bool()> editorOpen)
-    : m_mainWindow(mainWindow)
-    , m_editorOpen(std::move(editorOpen))
-    , m_timer(clock.addTimer(20, [this] { slide(); }))
+Keyboard::Keyboard(VirtualClock &clock)
+    : m_timer(clock.addTimer(20, [this] { slide(); }))
 {
     addKeys();
 }
@@ -116,8 +114,11 @@ void Keyboard::registerMode(KeyboardMode mode, Mode effects)
     }
 }
 
-void Keyboard::request(KeyboardMode mode, bool numeric, const std::string &prompt)
+void Keyboard::request(KeyboardMode mode, bool numeric, const std::string &prompt,
+                       Control &underneath)
 {
+    underneath.enabled = false;
+    m_underneath = &underneath;
     NumericEntry = numeric;
     m_mode = mode;
     open();
@@ -129,38 +130,61 @@ void Keyboard::open()
     // A keyboard still sliding down is put away at once, so the new one starts clean.
     m_timer.setEnabled(false);
     m_up = false;
-    Edit1.caption.clear();
+    m_typed.clear();
+    showTyped();
     form.left = 2;
     form.top = 780;
     form.visible = true;
     m_timer.setEnabled(true);
 }
 
+namespace {
+bool isContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+} // namespace
+
 void Keyboard::type(const std::string &character)
 {
-    Edit1.caption += character;
+    m_typed += character;
+    showTyped();
 }
 
 void Keyboard::backspace()
 {
-    std::string &text = Edit1.caption;
-    while (!text.empty()) {
-        const bool continuation = (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80;
-        text.pop_back();
+    while (!m_typed.empty()) {
+        const bool continuation = isContinuationByte(m_typed.back());
+        m_typed.pop_back();
         if (!continuation)
             break;
+    }
+    showTyped();
+}
+
+void Keyboard::showTyped()
+{
+    const auto it = m_modes.find(m_mode);
+    if (it == m_modes.end() || !it->second.secret) {
+        Edit1.caption = m_typed;
+        return;
+    }
+    Edit1.caption.clear();
+    for (const char c : m_typed) {
+        if (!isContinuationByte(c))
+            Edit1.caption += '*';
     }
 }
 
 void Keyboard::enter()
 {
-    if (NumericEntry && !isWholeNumber(Edit1.caption)) {
-        Edit1.caption.clear();
+    if (NumericEntry && !isWholeNumber(m_typed)) {
+        m_typed.clear();
+        showTyped();
         return;
     }
-    EnteredText = Edit1.caption;
-    if (!m_editorOpen())
-        m_mainWindow.enabled = true;
+    EnteredText = m_typed;
+    giveBackTouches();
     if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEnter)
         it->second.onEnter();
     m_timer.setEnabled(true);
@@ -170,9 +194,15 @@ void Keyboard::escape()
 {
     if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEscape)
         it->second.onEscape();
-    if (!m_editorOpen())
-        m_mainWindow.enabled = true;
+    giveBackTouches();
     m_timer.setEnabled(true);
+}
+
+void Keyboard::giveBackTouches()
+{
+    if (m_underneath)
+        m_underneath->enabled = true;
+    m_underneath = nullptr;
 }
 
 void Keyboard::slide()

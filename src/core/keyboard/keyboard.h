@@ -20,22 +20,23 @@ class Timer;
 class Keyboard
 {
 public:
-    // `mainWindow` is enabled again when an entry ends outside the recipe editor;
-    // `editorOpen` tells whether the editor is open.
-    Keyboard(VirtualClock &clock, Control &mainWindow, std::function<bool()> editorOpen);
+    explicit Keyboard(VirtualClock &clock);
 
     struct Mode
     {
         std::function<void()> onEnter; // the effect of ВВОД, reading `EnteredText`
         std::function<void()> onEscape; // what ESC undoes besides the common steps
+        bool secret = false; // a password: the entry field shows a mark per character
     };
     // Throws std::logic_error when `mode` has effects already: two requesters on one mode
     // is a wiring mistake.
     void registerMode(KeyboardMode mode, Mode effects);
 
-    // The requester has disabled the window underneath; this sets `NumericEntry` and the
-    // mode, opens the keyboard and sets its prompt.
-    void request(KeyboardMode mode, bool numeric, const std::string &prompt);
+    // Disables `underneath`, the window whose control asks, sets `NumericEntry` and the
+    // mode, opens the keyboard and sets its prompt. An accepted ВВОД and ESC enable
+    // `underneath` again, and nothing else: whatever else opened or closed meanwhile, the
+    // window that gave its touches to the keyboard gets them back.
+    void request(KeyboardMode mode, bool numeric, const std::string &prompt, Control &underneath);
 
     KeyboardMode mode() const { return m_mode; }
     bool NumericEntry = false;
@@ -57,10 +58,12 @@ private:
     void enter();
     void escape();
     void slide();
+    void giveBackTouches();
+    void showTyped();
 
-    Control &m_mainWindow;
-    std::function<bool()> m_editorOpen;
     Timer &m_timer;
+    Control *m_underneath = nullptr;
+    std::string m_typed; // what the entry field holds, shown masked for a password
     bool m_up = false; // slide state: rising, or up
     KeyboardMode m_mode = KeyboardMode::none;
     std::map<KeyboardMode, Mode> m_modes;

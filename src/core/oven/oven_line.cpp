@@ -47,8 +47,8 @@ void OvenLine::iSR1Change()
 
 void OvenLine::askSetPoint(int step)
 {
-    m_links.mainWindow.enabled = false;
-    m_links.keyboard.request(KeyboardMode::ovenSetPoint70 + step, true, "ВВЕДИТЕ ТЕМПЕРАТУРУ");
+    m_links.keyboard.request(KeyboardMode::ovenSetPoint70 + step, true, "ВВЕДИТЕ ТЕМПЕРАТУРУ",
+                             m_links.mainWindow);
 }
 
 void OvenLine::StoreOvenSetPoint(int step)

@@ -25,8 +25,8 @@ void RunControl::StartBClick()
     } else if (m_batch.Running) {
         ContinueRun();
     } else if (startAllowed()) {
-        m_links.mainWindow.enabled = false;
-        m_links.keyboard.request(KeyboardMode::batchCount, true, "ВВЕДИТЕ КОЛИЧЕСТВО ЗАМЕСОВ");
+        m_links.keyboard.request(KeyboardMode::batchCount, true, "ВВЕДИТЕ КОЛИЧЕСТВО ЗАМЕСОВ",
+                                 m_links.mainWindow);
     }
 }
 

@@ -29,15 +29,10 @@ RecipeEditor::RecipeEditor(VirtualClock &clock, RecipeTable &recipes, Keyboard &
 {
     for (const ValueEntry &e : m_entries) {
         e.toggle->onChange = [this, &e] { valueSwitchChanged(e); };
-        keyboard.registerMode(e.mode,
-                              {[this, &e] { StoreRecipeValue(e); },
-                               [this, &e] {
-                                   Panel1.enabled = true;
-                                   e.toggle->setActive(false);
-                               }});
+        keyboard.registerMode(
+            e.mode, {[this, &e] { StoreRecipeValue(e); }, [&e] { e.toggle->setActive(false); }});
     }
-    keyboard.registerMode(KeyboardMode::recipeName,
-                          {[this] { StoreRecipeName(); }, [this] { Panel1.enabled = true; }});
+    keyboard.registerMode(KeyboardMode::recipeName, {[this] { StoreRecipeName(); }, {}});
     Panel2.onClick = [this] { nameClick(); };
     Label1.onClick = [this] { nameClick(); };
     dxfColorButton2.onClick = [this] { dxfColorButton2Click(); };
@@ -83,8 +78,7 @@ void RecipeEditor::valueSwitchChanged(const ValueEntry &entry)
     if (m_loading)
         return;
     if (entry.toggle->active()) {
-        Panel1.enabled = false;
-        m_keyboard.request(entry.mode, true, entry.prompt);
+        m_keyboard.request(entry.mode, true, entry.prompt, Panel1);
     } else {
         entry.display->value = 0;
     }
@@ -92,7 +86,6 @@ void RecipeEditor::valueSwitchChanged(const ValueEntry &entry)
 
 void RecipeEditor::StoreRecipeValue(const ValueEntry &entry)
 {
-    Panel1.enabled = true;
     int v = 0;
     isWholeNumber(m_keyboard.EnteredText, &v);
     if (v <= 0)
@@ -104,7 +97,6 @@ void RecipeEditor::StoreRecipeValue(const ValueEntry &entry)
 void RecipeEditor::StoreRecipeName()
 {
     Label1.caption = m_keyboard.EnteredText;
-    Panel1.enabled = true;
 }
 
 void RecipeEditor::nameClick()
@@ -112,8 +104,7 @@ void RecipeEditor::nameClick()
     // The name of a stored recipe is its key: it cannot be changed.
     if (!NewRecipe)
         return;
-    Panel1.enabled = false;
-    m_keyboard.request(KeyboardMode::recipeName, false, "ВВЕДИТЕ НАЗВАНИЕ РЕЦЕПТА!");
+    m_keyboard.request(KeyboardMode::recipeName, false, "ВВЕДИТЕ НАЗВАНИЕ РЕЦЕПТА!", Panel1);
 }
 
 void RecipeEditor::dxfColorButton2Click()

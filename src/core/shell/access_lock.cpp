@@ -19,8 +19,8 @@ AccessLock::AccessLock(ColorButtonControl &button, std::vector<ColorButtonContro
     , m_changeMode(changeMode)
 {
     m_button.onClick = [this] { buttonClick(); };
-    m_keyboard.registerMode(checkMode, {[this] { CheckPassword(); }, {}});
-    m_keyboard.registerMode(changeMode, {[this] { StorePassword(); }, {}});
+    m_keyboard.registerMode(checkMode, {[this] { CheckPassword(); }, {}, true});
+    m_keyboard.registerMode(changeMode, {[this] { StorePassword(); }, {}, true});
 }
 
 bool AccessLock::isOpen() const
@@ -38,11 +38,10 @@ void AccessLock::close()
 
 void AccessLock::buttonClick()
 {
-    m_mainWindow.enabled = false;
     if (m_button.color == Color::clRed)
-        m_keyboard.request(m_checkMode, false, "ВВЕДИТЕ ПАРОЛЬ!");
+        m_keyboard.request(m_checkMode, false, "ВВЕДИТЕ ПАРОЛЬ!", m_mainWindow);
     else
-        m_keyboard.request(m_changeMode, false, "ВВЕДИТЕ НОВЫЙ ПАРОЛЬ!");
+        m_keyboard.request(m_changeMode, false, "ВВЕДИТЕ НОВЫЙ ПАРОЛЬ!", m_mainWindow);
 }
 
 void AccessLock::CheckPassword()

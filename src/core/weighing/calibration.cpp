@@ -53,8 +53,8 @@ void Calibration::dxfColorButton6Click()
 
 void Calibration::dxfColorButton7Click()
 {
-    m_links.mainWindow.enabled = false;
-    m_links.keyboard.request(KeyboardMode::referenceValue, true, "ВВЕДИТЕ НОВЫЙ ВЕС");
+    m_links.keyboard.request(KeyboardMode::referenceValue, true, "ВВЕДИТЕ НОВЫЙ ВЕС",
+                             m_links.mainWindow);
 }
 
 void Calibration::StoreReferenceValue()
