@@ -31,8 +31,10 @@ Station::Station(std::string workDir)
     , m_ovenLine(m_form.ovenLine, {m_mainWindow, m_mimic, m_keyboard}, m_plant, m_settings, m_oven)
     , m_runButtons(m_form.StartB, m_form.OFFButton)
     , m_batchDisplay(m_form.batchDisplay)
-    , m_sequencer(m_form.sequencer, {m_form.mimic, m_runButtons, m_modes, m_manual}, m_plant,
-                  m_batch, m_settings, m_recipes)
+    , m_sequencer(m_form.sequencer,
+                  {m_form.mimic, m_runButtons, m_modes, m_manual,
+                   [this](const std::string &message) { showError(message); }},
+                  m_plant, m_batch, m_settings, m_recipes)
     , m_runControl(m_form.StartB,
                    {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard},
                    m_batch)

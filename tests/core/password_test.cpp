@@ -49,10 +49,7 @@ TEST_F(PasswordLock, AnUnusableStoredPasswordKeepsTheLockClosedAndSaysSo)
 {
     const std::string costly = replaced(hashPassword("593"), "m=65536", "m=4194304");
     writeSettings("[Система]\nPass=" + costly + "\n");
-    std::vector<std::string> errors;
-    station = std::make_unique<Station>(dir.path());
-    station->setErrorBox([&](const std::string &m) { errors.push_back(m); });
-    station->start();
+    start();
 
     touch("iSL2");
     touch("dxfCB12");

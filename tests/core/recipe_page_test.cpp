@@ -1,5 +1,7 @@
 #include "station_fixture.h"
 
+#include <sqlite3.h>
+
 using namespace vantor;
 
 namespace {
@@ -59,4 +61,70 @@ TEST_F(RecipePageTest, AKeyboardOpenedWhileTheEditorSlidesOutGivesTheMainWindowB
         EXPECT_FALSE(station->editor().EditorOpen);
         EXPECT_TRUE(form().form1.enabled) << closeEditor;
     }
+}
+
+// A run started while the recipe page shows reads its recipe without moving the page:
+// the grid keeps its rows and its highlighted row, and "УДАЛИТЬ" deletes that one.
+TEST_F(RecipePageTest, ARunStartedFromTheRecipePageLeavesItsRowsAndCursorAlone)
+{
+    down();
+    touch("dxfColorButton8"); // Б for production
+    touch("iSL2");
+    touch("dxfCB12");
+    type("593");
+    enter();
+    seconds(1);
+    down();
+    down();
+    touch("StartB");
+    type("1");
+    enter();
+    ASSERT_TRUE(batch().Running);
+    seconds(2);
+    ASSERT_EQ(batch().recipe.NAME, "Б");
+    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б", "В"}));
+    EXPECT_EQ(form().DBGrid1.current, 2);
+
+    touch("dxfCB11");
+    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б"}));
+    EXPECT_TRUE(errors.empty());
+}
+
+// A value the editor could not have written: the recipe is listed, "ВЫБРАТЬ" refuses it
+// and says which field, and a run of a recipe changed so after it was chosen ends at once.
+TEST_F(RecipePageTest, ARecipeWithAValueOutsideTheEditorsRangesIsNotProduced)
+{
+    auto update = [this](const char *sql) {
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.file("Recepts.edb").c_str(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    update("UPDATE Recepts SET BUN1 = 1, W1 = -40 WHERE NAME = 'А'");
+    touch("iSL1");
+    touch("iSL2");
+    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б", "В"}));
+    touch("dxfColorButton8");
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{
+                  "рецепт «А» не годится для производства: W1 = -40 вне допустимых пределов"}));
+    EXPECT_EQ(batch().SelectedRecipe, "");
+    EXPECT_TRUE(form().iSL2.active()) << "the page stays";
+
+    update("UPDATE Recepts SET W1 = 40 WHERE NAME = 'А'");
+    touch("iSL1");
+    touch("iSL2");
+    seconds(1);
+    touch("dxfColorButton8");
+    touch("StartB");
+    type("2");
+    enter();
+    ASSERT_TRUE(batch().Running);
+    update("UPDATE Recepts SET W1 = 4294967336 WHERE NAME = 'А'");
+    seconds(2);
+    EXPECT_FALSE(batch().Running);
+    EXPECT_EQ(plant().OutWord, 0u) << "nothing was dosed";
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1],
+              "рецепт «А» не годится для производства: W1 = 4294967336 вне допустимых пределов");
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sqlite3.h>
 
 using namespace vantor;
@@ -96,11 +97,159 @@ TEST_F(RecipeTableTest, RecordsWalkInAscendingNameOrder)
         walked += t.current().NAME + ";";
     EXPECT_EQ(walked, "А10;А2;Б1;ПЕСОК;");
     EXPECT_EQ(t.current().NAME, "ПЕСОК") << "the end leaves the last record current";
+}
 
-    EXPECT_TRUE(t.GotoKey("Б1"));
-    EXPECT_EQ(t.currentIndex(), 2);
-    EXPECT_FALSE(t.GotoKey("Б"));
-    EXPECT_EQ(t.currentIndex(), 2);
+// What a run reads never moves what the recipe page browses.
+TEST_F(RecipeTableTest, FindReadsByNameAndLeavesTheBrowsingAlone)
+{
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    add(t, "А", 10);
+    add(t, "Б", 20);
+    t.First();
+    query("UPDATE Recepts SET W1 = 25 WHERE NAME = 'Б'");
+
+    const std::optional<Recipe> found = t.find("Б");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->W[0], 25) << "read from the file";
+    EXPECT_FALSE(t.find("В"));
+    EXPECT_FALSE(t.find("б"));
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.currentIndex(), 0);
+    EXPECT_EQ(t.current().W[0], 10);
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А", "Б"}));
+}
+
+TEST_F(RecipeTableTest, ChangesToAClosedTableAreRefused)
+{
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    add(t, "А", 10);
+    t.close();
+    try {
+        t.Delete();
+        FAIL() << "deleted";
+    } catch (const TableError &e) {
+        EXPECT_STREQ(e.what(), "таблица рецептов закрыта: рецепт не удалён");
+    }
+    t.Append();
+    t.buffer().NAME = "Б";
+    EXPECT_THROW(t.Post(), TableError);
+    EXPECT_EQ(query("SELECT group_concat(NAME) FROM Recepts"), "А");
+}
+
+// Another program deletes rows while the page browses: nothing is reported done that
+// was not, and the cursor stays on the rows that are left.
+TEST_F(RecipeTableTest, ARecordDeletedByAnotherProgramIsReportedAndTheCursorStaysOnTheList)
+{
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    for (const char *name : {"А", "Б", "В"})
+        add(t, name);
+    t.First();
+    t.Next();
+    t.Next();
+    ASSERT_EQ(t.current().NAME, "В");
+    query("DELETE FROM Recepts WHERE NAME IN ('Б', 'В')");
+
+    t.Edit();
+    t.buffer().W[0] = 5;
+    try {
+        t.Post();
+        FAIL() << "stored";
+    } catch (const TableError &e) {
+        EXPECT_STREQ(e.what(), "рецепт уже удалён другой программой");
+    }
+    EXPECT_EQ(query("SELECT count(*) FROM Recepts"), "1") << "nothing stored in its place";
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А"}));
+    EXPECT_EQ(t.currentIndex(), 0);
+    EXPECT_EQ(t.current().NAME, "А");
+
+    add(t, "Г");
+    t.Next();
+    ASSERT_EQ(t.current().NAME, "Г");
+    query("DELETE FROM Recepts WHERE NAME = 'Г'");
+    EXPECT_THROW(t.Delete(), TableError);
+    EXPECT_EQ(t.current().NAME, "А");
+}
+
+// Values another program wrote outside what the editor writes are listed and shown as
+// before, but named, so that a run refuses them.
+TEST_F(RecipeTableTest, OddValuesAreKeptAndNamed)
+{
+    {
+        RecipeTable t(path);
+        t.setUp();
+    }
+    const struct
+    {
+        const char *values;
+        const char *unusable;
+    } cases[] = {
+        {"W1 = 40, TIME = 5", ""},
+        {"W1 = NULL", ""},
+        {"W2 = -5", "W2 = -5"},
+        {"W3 = 4294967336", "W3 = 4294967336"},
+        {"TIME = 2147483648", "TIME = 2147483648"},
+        {"TUNLD = 2.5", "TUNLD = 2.5"},
+        {"W4 = 'много'", "W4 = много"},
+        {"W1 = x'00ff'", "W1 = <двоичные данные>"},
+        {"W1 = -1, TIME = -2", "W1 = -1"},
+    };
+    for (const auto &c : cases) {
+        query("DELETE FROM Recepts");
+        query(std::string("INSERT INTO Recepts (NAME) VALUES ('Р'); UPDATE Recepts SET ")
+              + c.values);
+        RecipeTable t(path);
+        t.setUp();
+        t.open();
+        ASSERT_FALSE(t.empty()) << c.values;
+        EXPECT_EQ(t.current().unusable, c.unusable) << c.values;
+        EXPECT_EQ(t.find("Р")->unusable, c.unusable) << c.values;
+    }
+    query("UPDATE Recepts SET W1 = 4294967336");
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    EXPECT_EQ(t.current().W[0], 40) << "shown cut, as before";
+    EXPECT_EQ(refusalToProduce(t.current()),
+              "рецепт «Р» не годится для производства: W1 = 4294967336 вне допустимых пределов");
+    EXPECT_EQ(refusalToProduce(Recipe{}), "");
+}
+
+TEST_F(RecipeTableTest, AFileLockedAtStartUpIsTriedAgainWhenOpened)
+{
+    {
+        RecipeTable t(path);
+        t.setUp();
+        t.open();
+        add(t, "А");
+    }
+    sqlite3 *other = nullptr;
+    sqlite3_open(path.c_str(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+
+    RecipeTable t(path);
+    EXPECT_THROW(t.setUp(), TableError);
+    EXPECT_THROW(t.open(), TableError) << "still locked";
+    EXPECT_FALSE(t.isOpen());
+    t.Append();
+    try {
+        t.Post();
+        FAIL() << "stored";
+    } catch (const TableError &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("файл рецептов недоступен: " + path + ": ", 0), 0u)
+            << e.what();
+    }
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    t.open();
+    EXPECT_TRUE(t.isOpen());
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А"}));
 }
 
 TEST_F(RecipeTableTest, PostAndDeleteAreInTheFileAtOnce)
@@ -148,7 +297,7 @@ TEST_F(RecipeTableTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
     EXPECT_FALSE(t.available());
     t.open(); // an unavailable table lists nothing
     EXPECT_TRUE(t.empty());
-    EXPECT_FALSE(t.GotoKey("x"));
+    EXPECT_FALSE(t.find("x"));
     EXPECT_EQ(dir.read("Recepts.edb"), junk);
 }
 

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vantor::test {
 
@@ -19,6 +20,7 @@ struct StationFixture : ::testing::Test
 {
     TempDir dir;
     std::unique_ptr<Station> station;
+    std::vector<std::string> errors; // what the error box showed
 
     void writeSettings(const std::string &utf8) { dir.write("Vantor.ini", utf8ToCp1251(utf8)); }
     void addRecipe(const Recipe &r)
@@ -35,6 +37,7 @@ struct StationFixture : ::testing::Test
     void start()
     {
         station = std::make_unique<Station>(dir.path());
+        station->setErrorBox([this](const std::string &m) { errors.push_back(m); });
         station->start();
     }
     // The station ends; true when it wrote its settings.

@@ -1,3 +1,4 @@
+#include "recipes/recipe_table.h"
 #include "shell/cp1251.h"
 #include "station.h"
 #include "temp_dir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 
 using namespace vantor;
 using vantor::test::TempDir;
@@ -117,4 +119,34 @@ TEST_F(StationTest, ClosingWritesTheSettingsAndEnds)
     const std::string ini = cp1251ToUtf8(dir.read("Vantor.ini"));
     EXPECT_NE(ini.find("А1=54442"), std::string::npos);
     EXPECT_EQ(ini.find("Вес нуля"), std::string::npos);
+}
+
+TEST_F(StationTest, ARecipeFileLockedAtStartUpIsTriedAgainWhenTheRecipePageOpens)
+{
+    {
+        RecipeTable table(dir.file("Recepts.edb"));
+        table.setUp();
+        table.open();
+        table.Append();
+        table.buffer().NAME = "А";
+        table.Post();
+    }
+    sqlite3 *other = nullptr;
+    sqlite3_open(dir.file("Recepts.edb").c_str(), &other);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    auto s = started();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+
+    s->touch("iSL2");
+    EXPECT_EQ(s->form().PageControl1.page, 1) << "the page shows, empty";
+    EXPECT_TRUE(s->form().DBGrid1.rows.empty());
+    EXPECT_EQ(errors.size(), 2u);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s->touch("iSL1");
+    s->touch("iSL2");
+    EXPECT_EQ(s->form().DBGrid1.rows, (std::vector<std::string>{"А"}));
+    EXPECT_EQ(errors.size(), 2u);
 }

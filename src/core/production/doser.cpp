@@ -45,7 +45,8 @@ void Sequencer::step()
     switch (m_batch.DoserStep) {
     case DoseStep::loadRecipe:
         // A recipe deleted since it was chosen ends the run before anything moves,
-        // rather than dosing the values of some earlier recipe.
+        // rather than dosing the values of some earlier recipe; so does one that another
+        // program changed to a value the station cannot dose.
         if (!LoadRecipe(m_batch.SelectedRecipe)) {
             endRun();
             return;
@@ -70,11 +71,14 @@ void Sequencer::step()
 
 bool Sequencer::LoadRecipe(const std::string &name)
 {
-    m_recipes.open();
-    if (!m_recipes.GotoKey(name))
+    const std::optional<Recipe> recipe = m_recipes.find(name);
+    if (!recipe)
         return false;
-    m_batch.recipe = m_recipes.current();
-    m_recipes.close();
+    if (const std::string refusal = refusalToProduce(*recipe); !refusal.empty()) {
+        m_links.report(refusal);
+        return false;
+    }
+    m_batch.recipe = *recipe;
     return true;
 }
 

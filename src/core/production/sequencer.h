@@ -2,6 +2,7 @@
 
 #include "batch_state.h"
 
+#include <functional>
 #include <string>
 
 namespace vantor {
@@ -27,6 +28,7 @@ public:
         RunButtons &runButtons;
         ModeSwitches &modes;
         ManualControl &manual;
+        std::function<void(const std::string &)> report; // the error box
     };
     Sequencer(SequencerControls &controls, Links links, Plant &plant, BatchState &batch,
               const Settings &settings, RecipeTable &recipes);
@@ -43,7 +45,8 @@ public:
     void PauseRun();
     void PauseOutputs();
     void RestoreOutputs();
-    // Reads the recipe into the batch state's copy; false when the table has no such name.
+    // Reads the recipe from the file into the batch state's copy; false when the file has
+    // no such name, or a value in it the station cannot dose (reported).
     bool LoadRecipe(const std::string &name);
     void RetareForResume(int bin);
 

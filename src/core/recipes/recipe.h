@@ -16,6 +16,9 @@ struct Recipe
     int TIME = 0;
     bool UNLD = false;
     int TUNLD = 0;
+    // The first stored value the editor could not have written ("W1 = -5"), or empty; such
+    // a recipe is listed and shown but not produced.
+    std::string unusable;
 };
 
 } // namespace vantor

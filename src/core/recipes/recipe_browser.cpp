@@ -33,7 +33,10 @@ void RecipeBrowser::showTable()
 
 void RecipeBrowser::dxfColorButton8Click()
 {
-    m_batch.SelectedRecipe = m_recipes.current().NAME;
+    const Recipe recipe = m_recipes.current();
+    if (const std::string refusal = refusalToProduce(recipe); !refusal.empty())
+        throw TableError(refusal);
+    m_batch.SelectedRecipe = recipe.NAME;
     m_links.modes.chooseProductionPage();
 }
 

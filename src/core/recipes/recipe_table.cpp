@@ -1,6 +1,8 @@
 #include "recipe_table.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -14,9 +16,14 @@ const char *const createTable
       "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
       "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
 
+// Both read the rowid, then the columns in the order `readRecipe` takes them.
 const char *const selectAll
     = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
       "FROM Recepts ORDER BY NAME, rowid";
+// The first of equal names, as the browsing order has it.
+const char *const selectByName
+    = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
+      "FROM Recepts WHERE NAME = ?1 ORDER BY rowid LIMIT 1";
 
 const char *const insertRow
     = "INSERT INTO Recepts (NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, "
@@ -46,9 +53,46 @@ private:
     int m_rc;
 };
 
-int columnInt(sqlite3_stmt *s, int col)
+bool columnFlag(sqlite3_stmt *s, int col)
 {
-    return static_cast<int>(sqlite3_column_int64(s, col));
+    return sqlite3_column_int64(s, col) != 0;
+}
+
+// A weight or a time as the editor writes it: a whole number from 0 up to the 32-bit
+// limit, or nothing (0). Anything else is read as before, cut to 32 bits, and named in
+// `unusable` so that the recipe is not produced.
+int columnAmount(sqlite3_stmt *s, int col, std::string &unusable)
+{
+    const int type = sqlite3_column_type(s, col);
+    const sqlite3_int64 value = sqlite3_column_int64(s, col);
+    const bool fits = value >= 0 && value <= std::numeric_limits<std::int32_t>::max();
+    if (type == SQLITE_NULL || (type == SQLITE_INTEGER && fits) || !unusable.empty())
+        return static_cast<int>(value);
+    unusable = std::string(sqlite3_column_name(s, col)) + " = ";
+    if (type == SQLITE_BLOB) {
+        unusable += "<двоичные данные>";
+    } else if (const auto *text = sqlite3_column_text(s, col)) {
+        unusable += reinterpret_cast<const char *>(text);
+    }
+    return static_cast<int>(value);
+}
+
+// Columns 1 to 14 of a row; column 0 is the rowid.
+Recipe readRecipe(sqlite3_stmt *s)
+{
+    Recipe r;
+    if (const auto *text = sqlite3_column_text(s, 1))
+        r.NAME = reinterpret_cast<const char *>(text);
+    for (int i = 0; i < 4; ++i)
+        r.BUN[static_cast<std::size_t>(i)] = columnFlag(s, 2 + i);
+    for (int i = 0; i < 4; ++i)
+        r.W[static_cast<std::size_t>(i)] = columnAmount(s, 6 + i, r.unusable);
+    r.ADD = columnFlag(s, 10);
+    r.MIX = columnFlag(s, 11);
+    r.TIME = columnAmount(s, 12, r.unusable);
+    r.UNLD = columnFlag(s, 13);
+    r.TUNLD = columnAmount(s, 14, r.unusable);
+    return r;
 }
 
 void bindRecipe(sqlite3_stmt *s, const Recipe &r)
@@ -64,6 +108,8 @@ void bindRecipe(sqlite3_stmt *s, const Recipe &r)
     sqlite3_bind_int(s, 13, r.UNLD ? 1 : 0);
     sqlite3_bind_int(s, 14, r.TUNLD);
 }
+
+const char *const deletedElsewhere = "рецепт уже удалён другой программой";
 
 } // namespace
 
@@ -104,12 +150,16 @@ void RecipeTable::setUp()
     if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close_v2(db);
+        m_unavailable = m_path + ": " + why;
         fail(why + "; the station runs without recipes");
     }
     sqlite3_busy_timeout(db, 2000);
     auto refuse = [&](const std::string &why) {
         const std::string msg = why.empty() ? sqlite3_errmsg(db) : why;
+        const int code = sqlite3_errcode(db);
+        m_lockedAtSetUp = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_close_v2(db);
+        m_unavailable = m_path + ": " + msg;
         fail(msg + "; the file is left as it is and the station runs without recipes");
     };
 
@@ -138,11 +188,17 @@ void RecipeTable::setUp()
     if (!Statement(db, selectAll).ok())
         refuse("the table Recepts lacks the recipe fields");
     m_db = db;
+    m_unavailable.clear();
+    m_lockedAtSetUp = false;
 }
 
 void RecipeTable::open()
 {
-    if (m_open || !m_db)
+    if (m_open)
+        return;
+    if (!m_db && m_lockedAtSetUp)
+        setUp();
+    if (!m_db)
         return;
     reload();
     m_open = true;
@@ -163,26 +219,13 @@ void RecipeTable::reload()
         fail(sqlite3_errmsg(m_db));
     std::vector<Row> rows;
     int rc;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-        sqlite3_stmt *s = q.get();
-        Row row{sqlite3_column_int64(s, 0), {}};
-        Recipe &r = row.recipe;
-        if (const auto *text = sqlite3_column_text(s, 1))
-            r.NAME = reinterpret_cast<const char *>(text);
-        for (int i = 0; i < 4; ++i) {
-            r.BUN[static_cast<std::size_t>(i)] = columnInt(s, 2 + i) != 0;
-            r.W[static_cast<std::size_t>(i)] = columnInt(s, 6 + i);
-        }
-        r.ADD = columnInt(s, 10) != 0;
-        r.MIX = columnInt(s, 11) != 0;
-        r.TIME = columnInt(s, 12);
-        r.UNLD = columnInt(s, 13) != 0;
-        r.TUNLD = columnInt(s, 14);
-        rows.push_back(std::move(row));
-    }
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
+        rows.push_back({sqlite3_column_int64(q.get(), 0), readRecipe(q.get())});
     if (rc != SQLITE_DONE)
         fail(sqlite3_errmsg(m_db));
     m_records = std::move(rows);
+    // Another program may have deleted rows: the cursor stays on the list.
+    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_records.size()) - 1));
 }
 
 void RecipeTable::moveTo(std::int64_t rowid)
@@ -243,9 +286,18 @@ void RecipeTable::Edit()
     m_buffer = current();
 }
 
+void RecipeTable::requireWritable(const char *nothingDone) const
+{
+    if (!m_db)
+        throw TableError("файл рецептов недоступен: " + m_unavailable);
+    if (!m_open)
+        throw TableError(std::string("таблица рецептов закрыта: ") + nothingDone);
+}
+
 void RecipeTable::Post()
 {
-    if (!m_db || m_state == State::Browse)
+    requireWritable("рецепт не записан");
+    if (m_state == State::Browse)
         fail("no recipe is being added or changed");
     const bool inserting = m_state == State::Insert;
     m_state = State::Browse;
@@ -261,35 +313,52 @@ void RecipeTable::Post()
         sqlite3_bind_int64(s.get(), 15, editedRow);
     if (sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
+    const bool gone = !inserting && sqlite3_changes(m_db) == 0;
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
     reload();
     moveTo(rowid);
+    if (gone)
+        throw TableError(deletedElsewhere);
 }
 
 void RecipeTable::Delete()
 {
-    if (!m_db || m_records.empty())
+    requireWritable("рецепт не удалён");
+    if (m_records.empty())
         fail("there is no recipe to delete");
     Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1");
     sqlite3_bind_int64(s.get(), 1, m_records[static_cast<std::size_t>(m_index)].rowid);
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
+    const bool gone = sqlite3_changes(m_db) == 0;
     reload();
-    if (m_index >= static_cast<int>(m_records.size()))
-        m_index = std::max(0, static_cast<int>(m_records.size()) - 1);
     m_eof = m_records.empty();
+    if (gone)
+        throw TableError(deletedElsewhere);
 }
 
-bool RecipeTable::GotoKey(const std::string &name)
+std::optional<Recipe> RecipeTable::find(const std::string &name) const
 {
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i].recipe.NAME == name) {
-            m_index = static_cast<int>(i);
-            m_eof = false;
-            return true;
-        }
-    }
-    return false;
+    if (!m_db)
+        return std::nullopt;
+    Statement q(m_db, selectByName);
+    if (!q.ok())
+        fail(sqlite3_errmsg(m_db));
+    sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_ROW)
+        return readRecipe(q.get());
+    if (rc != SQLITE_DONE)
+        fail(sqlite3_errmsg(m_db));
+    return std::nullopt;
+}
+
+std::string refusalToProduce(const Recipe &recipe)
+{
+    if (recipe.unusable.empty())
+        return {};
+    return "рецепт «" + recipe.NAME + "» не годится для производства: " + recipe.unusable
+        + " вне допустимых пределов";
 }
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 #include "recipe.h"
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,12 +33,14 @@ public:
 
     // Start-up: creates the file and the table when missing; an existing table is used
     // as it is. A file that is no usable recipe database is left alone and the table
-    // stays unavailable: throws TableError saying what is wrong.
+    // stays unavailable: throws TableError saying what is wrong. A file locked by another
+    // program is tried again at the next `open`.
     void setUp();
     bool available() const { return m_db != nullptr; }
     const std::string &path() const { return m_path; }
 
     // `Active`: opening reads the records in index order; the first is current.
+    // Throws TableError when a file locked at start-up is still not usable.
     void open();
     void close();
     bool isOpen() const { return m_open; }
@@ -52,15 +55,17 @@ public:
     int currentIndex() const { return m_records.empty() ? -1 : m_index; }
     std::vector<std::string> names() const;
 
-    // Append or Edit, change `buffer()`, then Post.
+    // Append or Edit, change `buffer()`, then Post. Post and Delete work on the open
+    // table only, and throw TableError when the record changed is gone from the file.
     void Append();
     void Edit();
     Recipe &buffer() { return m_buffer; }
     void Post();
     void Delete();
 
-    // SetKey/GotoKey: exact lookup by NAME; the found record becomes current.
-    bool GotoKey(const std::string &name);
+    // The recipe stored under `name`, read from the file with a query of its own: the
+    // open table, its rows and its current record stay as they are.
+    std::optional<Recipe> find(const std::string &name) const;
 
 private:
     struct Row
@@ -72,10 +77,13 @@ private:
 
     void reload();
     void moveTo(std::int64_t rowid);
+    void requireWritable(const char *nothingDone) const;
     [[noreturn]] void fail(const std::string &what) const;
 
     std::string m_path;
     sqlite3 *m_db = nullptr;
+    std::string m_unavailable; // why the file could not be used, when it could not
+    bool m_lockedAtSetUp = false;
     bool m_open = false;
     std::vector<Row> m_records;
     int m_index = 0;
@@ -86,5 +94,8 @@ private:
 
 // NAME keeps at most 20 characters (code points, not bytes).
 std::string cutName(const std::string &name);
+
+// Why `recipe` cannot be produced, naming the field and its stored value; empty when it can.
+std::string refusalToProduce(const Recipe &recipe);
 
 } // namespace vantor

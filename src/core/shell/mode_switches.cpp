@@ -97,10 +97,11 @@ void ModeSwitches::iSL2Change()
         m_links.recipes.close();
         return;
     }
-    m_links.recipes.open();
     m_links.recipeLock.close();
     enableSwitches(true, false, true, true, true);
     showOnly(RecipePage);
+    // Last: a recipe file still locked by another program is reported on the page shown.
+    m_links.recipes.open();
 }
 
 void ModeSwitches::iSL3Change()
