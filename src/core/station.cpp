@@ -35,10 +35,11 @@ Station::Station(std::string workDir)
                   {m_form.mimic, m_runButtons, m_modes, m_manual,
                    [this](const std::string &message) { showError(message); }},
                   m_plant, m_batch, m_settings, m_recipes)
-    , m_runControl(m_form.StartB,
-                   {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard},
-                   m_batch)
     , m_resume(m_settings.run, {m_runButtons, m_modes, m_sequencer}, m_plant, m_batch)
+    , m_runControl(
+          m_form.StartB,
+          {m_mainWindow, m_form.mimic, m_runButtons, m_modes, m_sequencer, m_keyboard, m_resume},
+          m_batch)
     , m_editor(m_clock, m_recipes, m_keyboard, m_mainWindow)
     , m_browser(m_form.recipeBrowser, {m_mainWindow, m_modes, m_editor}, m_batch, m_recipes)
 {

@@ -116,8 +116,8 @@ private:
     RunButtons m_runButtons;
     BatchDisplay m_batchDisplay;
     Sequencer m_sequencer;
-    RunControl m_runControl;
     ResumeOffer m_resume;
+    RunControl m_runControl;
     RecipeEditor m_editor;
     RecipeBrowser m_browser;
     std::map<std::string, Control *> m_controls;

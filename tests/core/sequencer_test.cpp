@@ -246,3 +246,62 @@ TEST_F(SequencerTest, TheEndOfARunLeavesTheSwitchOfThePageShownDisabled)
     EXPECT_TRUE(form().iSL3.enabled);
     EXPECT_TRUE(form().iSL5.enabled);
 }
+
+// The offer of an interrupted run is no modal window: a new run started past it takes
+// the interrupted run's place, and a run continued from it is not started over.
+TEST_F(SequencerTest, TheResumeOfferAndANewRunNeverBothTakeEffect)
+{
+    Recipe other = bin3Only(4);
+    other.NAME = "Д";
+    addRecipe(other);
+    startWith(mixed(30), 3);
+    untilMixerPhase(MixPhase::mixing);
+    ASSERT_TRUE(close());
+
+    // A new run first: the offer goes as "ОТМЕНИТЬ" would take it.
+    start();
+    seconds(1);
+    ASSERT_TRUE(station->resumeOffer().form.visible);
+    startRun(0, 2); // "Д"
+    EXPECT_FALSE(station->resumeOffer().form.visible);
+    touch("Form5.dxfColorButton1"); // "ПРОДОЛЖИТЬ", gone
+    seconds(1);
+    EXPECT_EQ(batch().recipe.NAME, "Д");
+    EXPECT_EQ(batch().BatchCount, 2);
+    EXPECT_EQ(batch().DoserBatch, 1);
+    EXPECT_NE(batch().MixerPhase, MixPhase::mixing) << "the interrupted batch is not taken over";
+    ASSERT_TRUE(close());
+
+    // The offer first, while the number of batches is typed: the new run is refused.
+    start();
+    seconds(1);
+    ASSERT_TRUE(station->resumeOffer().form.visible);
+    touch("iSL2");
+    touch("dxfColorButton8");
+    touch("StartB");
+    type("5");
+    touch("Form5.dxfColorButton1"); // "ПРОДОЛЖИТЬ"
+    ASSERT_TRUE(batch().Running);
+    const BatchState resumed = batch();
+    enter();
+    EXPECT_EQ(errors.back(), "процесс уже идёт: новый не запущен");
+    EXPECT_EQ(batch().BatchCount, resumed.BatchCount);
+    EXPECT_EQ(batch().DoserBatch, resumed.DoserBatch);
+    EXPECT_EQ(batch().recipe.NAME, "Д");
+    EXPECT_TRUE(form().form1.enabled);
+}
+
+// A run started before the first tick leaves no offer to come over it.
+TEST_F(SequencerTest, ARunStartedBeforeTheOfferShowsLeavesNoOffer)
+{
+    startWith(mixed(30), 3);
+    untilMixerPhase(MixPhase::mixing);
+    ASSERT_TRUE(close());
+    start();
+    halfSecond();
+    startRun(0, 1);
+    seconds(2);
+    EXPECT_FALSE(station->resumeOffer().form.visible);
+    EXPECT_TRUE(batch().Running);
+    EXPECT_EQ(batch().BatchCount, 1);
+}

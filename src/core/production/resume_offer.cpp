@@ -24,6 +24,17 @@ void ResumeOffer::show()
     form.visible = true;
 }
 
+void ResumeOffer::withdraw()
+{
+    // Before the first tick the offer is still to come.
+    const bool toCome = m_batch.ResumePending && m_batch.FirstTick;
+    if (!form.visible && !toCome)
+        return;
+    if (toCome)
+        m_batch.ResumePending = false;
+    DiscardInterruptedRun();
+}
+
 void ResumeOffer::ContinueInterruptedRun()
 {
     BatchState &b = m_batch;

@@ -26,6 +26,9 @@ public:
     ResumeOffer(const RunRecord &record, Links links, Plant &plant, BatchState &batch);
 
     void show();
+    // A new run starts: an offer shown, or still to be shown, goes as "ОТМЕНИТЬ" would
+    // take it.
+    void withdraw();
 
     Window form{"Form5", (1016 - 581) / 2, (760 - 378) / 2};
     Panel Panel1{"Panel1", &form, Color::clSilver};

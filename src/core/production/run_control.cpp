@@ -4,8 +4,11 @@
 #include "../main_form.h"
 #include "../shell/mode_switches.h"
 #include "phases.h"
+#include "resume_offer.h"
 #include "run_buttons.h"
 #include "sequencer.h"
+
+#include <stdexcept>
 
 namespace vantor {
 
@@ -46,6 +49,10 @@ bool RunControl::startAllowed() const
 
 void RunControl::StartRun()
 {
+    // A run continued from the offer while the number was typed goes on as it is.
+    if (m_batch.Running)
+        throw std::runtime_error("процесс уже идёт: новый не запущен");
+    m_links.resumeOffer.withdraw();
     m_links.modes.lockServicePages();
     isWholeNumber(m_links.keyboard.EnteredText, &m_batch.BatchCount);
     m_links.runButtons.showStopLook();

@@ -10,9 +10,10 @@ class Sequencer;
 class Keyboard;
 class RunButtons;
 class ModeSwitches;
+class ResumeOffer;
 
 // The start button: starts a run after asking for the number of batches, pauses it and
-// continues it.
+// continues it. A new run takes the place of an interrupted one still offered.
 class RunControl
 {
 public:
@@ -24,6 +25,7 @@ public:
         ModeSwitches &modes;
         Sequencer &sequencer;
         Keyboard &keyboard;
+        ResumeOffer &resumeOffer;
     };
     RunControl(ColorButtonControl &StartB, Links links, BatchState &batch);
 
