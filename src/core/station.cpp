@@ -16,12 +16,15 @@ Station::Station(std::string workDir)
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
     , m_keyboard(m_clock)
     , m_recipeLock(m_form.dxfCB12, {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
-                   m_settings.RecipePassword, m_settings.ServicePassword, m_keyboard, m_mainWindow,
-                   KeyboardMode::recipeLockPassword, KeyboardMode::newRecipePassword)
+                   {m_settings.RecipePassword, m_settings.ServicePassword,
+                    [this] { return storedPasswordsKnown(); }},
+                   m_keyboard, m_mainWindow, KeyboardMode::recipeLockPassword,
+                   KeyboardMode::newRecipePassword)
     , m_calibrationLock(m_form.dxfColorButton1,
                         {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
-                        m_settings.CalibrationPassword, m_settings.ServicePassword, m_keyboard,
-                        m_mainWindow, KeyboardMode::calibrationLockPassword,
+                        {m_settings.CalibrationPassword, m_settings.ServicePassword,
+                         [this] { return storedPasswordsKnown(); }},
+                        m_keyboard, m_mainWindow, KeyboardMode::calibrationLockPassword,
                         KeyboardMode::newCalibrationPassword)
     , m_manual(m_form.manual, m_plant, m_oven)
     , m_calibration(m_form.calibration, {m_mainWindow, m_keyboard, m_calibrationLock}, m_plant,
@@ -60,7 +63,7 @@ void Station::start()
 void Station::FormCreate()
 {
     std::vector<std::string> problems;
-    m_settings = SettingsFile(m_workDir + "/Vantor.ini").load(problems);
+    m_settings = settingsFile().load(problems);
     for (const std::string &p : problems)
         showError(p);
     LiveRun run = live();
@@ -82,6 +85,28 @@ void Station::FormCreate()
     m_timWork.setEnabled(true);
 }
 
+SettingsFile Station::settingsFile() const
+{
+    return SettingsFile(m_workDir + "/Vantor.ini");
+}
+
+// A settings file that was there but unreadable at start-up is read again at every
+// password check; its passwords count once it can be read.
+bool Station::storedPasswordsKnown()
+{
+    if (!m_settings.passwordsUnread)
+        return true;
+    std::vector<std::string> problems;
+    const Settings now = settingsFile().load(problems);
+    if (now.passwordsUnread)
+        return false;
+    m_settings.RecipePassword = now.RecipePassword;
+    m_settings.CalibrationPassword = now.CalibrationPassword;
+    m_settings.ServicePassword = now.ServicePassword;
+    m_settings.passwordsUnread = false;
+    return true;
+}
+
 bool Station::close()
 {
     bool ended = false;
@@ -97,7 +122,7 @@ bool Station::FormClose()
 
     Settings toSave = m_settings;
     toSave.run = collectRun(live());
-    const SettingsFile file(m_workDir + "/Vantor.ini");
+    const SettingsFile file = settingsFile();
     if (!file.save(toSave)) {
         showError("Unable to write to " + file.path());
         return false;

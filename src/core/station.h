@@ -91,6 +91,8 @@ private:
     void dispatch(const std::function<void()> &handler);
     void showState();
     void showError(const std::string &message);
+    SettingsFile settingsFile() const;
+    bool storedPasswordsKnown();
     LiveRun live() { return {m_batch, m_plant}; }
 
     // In the order the constructor builds and wires them.

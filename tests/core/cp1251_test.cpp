@@ -47,3 +47,25 @@ TEST(Cp1251, CharactersWithoutAByteBecomeQuestionMarks)
 {
     EXPECT_EQ(utf8ToCp1251("Ж漢№"), "\xC6?\xB9");
 }
+
+TEST(Cp1251, Utf8IsToldFromWindows1251)
+{
+    const struct
+    {
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"Печь", true},
+        {"[Печь]\r\n70%=50", true},
+        {utf8ToCp1251("[Печь]\r\n70%=50"), false},
+        {utf8ToCp1251("Ёжик в тумане"), false},
+        {"plain ASCII", false},
+        {"", false},
+        {"\xD0", false}, // cut in the middle of a character
+        {"\xC0\x80", false}, // overlong
+        {"\xF5\x80\x80\x80", false}, // beyond Unicode
+        {"€ 💡", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isNonAsciiUtf8(c.bytes), c.utf8) << c.bytes;
+}

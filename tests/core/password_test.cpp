@@ -1,6 +1,7 @@
 #include "shell/password.h"
 #include "station_fixture.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 using namespace vantor;
@@ -64,4 +65,49 @@ TEST_F(PasswordLock, AnUnusableStoredPasswordKeepsTheLockClosedAndSaysSo)
     type("ЖВР519"); // the service password still opens it
     enter();
     EXPECT_EQ(form().dxfCB12.color, Color::clGreen);
+}
+
+// A settings file that cannot be read gives no passwords: not the defaults in silence.
+// Only the service password opens a lock until the file can be read again.
+TEST_F(PasswordLock, AnUnreadableSettingsFileKeepsTheLocksClosedUntilItCanBeRead)
+{
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    start();
+    ASSERT_EQ(errors.size(), 1u);
+    const struct
+    {
+        const char *page;
+        const char *name;
+        const ColorButtonControl &button;
+    } locks[] = {{"iSL2", "dxfCB12", form().dxfCB12},
+                 {"iSL3", "dxfColorButton1", form().dxfColorButton1}};
+    for (const auto &lock : locks) {
+        touch(lock.page);
+        touch(lock.name);
+        type("593");
+        enter();
+        seconds(1);
+        EXPECT_EQ(lock.button.color, Color::clRed) << lock.name;
+        touch(lock.name);
+        type("ЖВР519");
+        enter();
+        seconds(1);
+        EXPECT_EQ(lock.button.color, Color::clGreen) << lock.name;
+        touch("iSL1");
+    }
+
+    std::filesystem::remove(dir.file("Vantor.ini"));
+    writeSettings("[ВЕСЫ]\nPassW=4321\n[Система]\nPass=1234\n");
+    touch("iSL2");
+    touch("dxfCB12");
+    type("1234");
+    enter();
+    seconds(1);
+    EXPECT_EQ(form().dxfCB12.color, Color::clGreen);
+    touch("iSL3");
+    touch("dxfColorButton1");
+    type("593");
+    enter();
+    seconds(1);
+    EXPECT_EQ(form().dxfColorButton1.color, Color::clRed);
 }

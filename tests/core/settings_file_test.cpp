@@ -203,3 +203,53 @@ TEST_F(SettingsFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         ++entries;
     EXPECT_EQ(entries, 1);
 }
+
+TEST_F(SettingsFileTest, AFileThatIsThereButCannotBeReadIsReportedAndItsPasswordsCountAsUnread)
+{
+    EXPECT_FALSE(file.load(problems).passwordsUnread) << "a missing file is no problem";
+    EXPECT_TRUE(problems.empty());
+
+    // A directory in its place: unreadable even for root.
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    const Settings s = file.load(problems);
+    EXPECT_TRUE(s.passwordsUnread);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0],
+              dir.file("Vantor.ini")
+                  + ": there but cannot be read; the defaults are used, and until "
+                    "the file can be read only the service password opens the "
+                    "recipe and calibration locks");
+    EXPECT_FALSE(file.save(s));
+}
+
+// An editor that saves in UTF-8, with a byte-order mark or without: the keys are found,
+// a message says so, and the file goes back to Windows-1251 with each key once.
+TEST_F(SettingsFileTest, AFileSavedAsUtf8IsReadAsSuchAndWrittenBackInWindows1251)
+{
+    for (const std::string mark : {"\xEF\xBB\xBF", ""}) {
+        problems.clear();
+        dir.write("Vantor.ini",
+                  mark + "[Печь]\r\n70%=75\r\n; заметка\r\n[Система]\r\nPass=ЖЖЖ\r\n");
+        const Settings s = file.load(problems);
+        EXPECT_EQ(s.OvenSetPoints[0], 75);
+        EXPECT_EQ(s.RecipePassword, "ЖЖЖ");
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0],
+                  dir.file("Vantor.ini")
+                      + ": saved as UTF-8; read as such, and written back in "
+                        "Windows-1251 at shutdown");
+
+        ASSERT_TRUE(file.save(s));
+        const std::string bytes = dir.read("Vantor.ini");
+        EXPECT_EQ(
+            bytes.rfind("[\xCF\xE5\xF7\xFC]\r\n70%=75\r\n; \xE7\xE0\xEC\xE5\xF2\xEA\xE0\r\n", 0),
+            0u)
+            << "Windows-1251 from the first byte, the comment kept";
+        const std::string text = readIni();
+        EXPECT_EQ(text.find("Печь", 2), std::string::npos) << "one section, not two";
+        EXPECT_NE(text.find("Pass=ЖЖЖ"), std::string::npos);
+        problems.clear();
+        file.load(problems);
+        EXPECT_TRUE(problems.empty()) << "Windows-1251 now";
+    }
+}

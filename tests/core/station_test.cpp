@@ -102,9 +102,10 @@ TEST_F(StationTest, AnUnwritableSettingsFileKeepsTheProgramRunning)
 {
     std::filesystem::create_directory(dir.file("Vantor.ini"));
     auto s = started();
+    ASSERT_EQ(errors.size(), 1u) << "it cannot be read either";
     EXPECT_FALSE(s->close());
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Unable to write to " + dir.file("Vantor.ini"));
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "Unable to write to " + dir.file("Vantor.ini"));
     EXPECT_FALSE(s->ended());
     s->advance(500);
     EXPECT_EQ(s->form().iSST.value, 85);

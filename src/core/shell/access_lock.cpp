@@ -7,12 +7,11 @@
 namespace vantor {
 
 AccessLock::AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded,
-                       std::string &stored, const std::string &service, Keyboard &keyboard,
-                       Control &mainWindow, KeyboardMode checkMode, KeyboardMode changeMode)
+                       Passwords passwords, Keyboard &keyboard, Control &mainWindow,
+                       KeyboardMode checkMode, KeyboardMode changeMode)
     : m_button(button)
     , m_guarded(std::move(guarded))
-    , m_stored(stored)
-    , m_service(service)
+    , m_passwords(std::move(passwords))
     , m_keyboard(keyboard)
     , m_mainWindow(mainWindow)
     , m_checkMode(checkMode)
@@ -47,7 +46,9 @@ void AccessLock::buttonClick()
 void AccessLock::CheckPassword()
 {
     const std::string &entered = m_keyboard.EnteredText;
-    if (!passwordMatches(m_service, entered) && !passwordMatches(m_stored, entered))
+    const bool storedKnown = m_passwords.storedKnown();
+    if (!passwordMatches(m_passwords.service, entered)
+        && !(storedKnown && passwordMatches(m_passwords.stored, entered)))
         return;
     m_button.color = Color::clGreen;
     m_button.lines = {"НОВЫЙ", "ПАРОЛЬ"};
@@ -58,7 +59,7 @@ void AccessLock::CheckPassword()
 void AccessLock::StorePassword()
 {
     // Never kept in clear: the settings file gets the salted hash.
-    m_stored = hashPassword(m_keyboard.EnteredText);
+    m_passwords.stored = hashPassword(m_keyboard.EnteredText);
 }
 
 } // namespace vantor

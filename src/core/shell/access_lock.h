@@ -2,6 +2,7 @@
 
 #include "../keyboard/keyboard_mode.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,15 @@ class Keyboard;
 class AccessLock
 {
 public:
-    // `stored` is the password as the settings file holds it; `service` opens any lock.
+    struct Passwords
+    {
+        std::string &stored; // this lock's, as the settings file holds it
+        const std::string &service; // opens any lock
+        std::function<bool()> storedKnown; // false while the settings file cannot be read
+    };
     AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded,
-               std::string &stored, const std::string &service, Keyboard &keyboard,
-               Control &mainWindow, KeyboardMode checkMode, KeyboardMode changeMode);
+               Passwords passwords, Keyboard &keyboard, Control &mainWindow, KeyboardMode checkMode,
+               KeyboardMode changeMode);
 
     void close();
     bool isOpen() const;
@@ -31,8 +37,7 @@ private:
 
     ColorButtonControl &m_button;
     std::vector<ColorButtonControl *> m_guarded;
-    std::string &m_stored;
-    const std::string &m_service;
+    Passwords m_passwords;
     Keyboard &m_keyboard;
     Control &m_mainWindow;
     KeyboardMode m_checkMode;

@@ -87,4 +87,26 @@ std::string utf8ToCp1251(const std::string &text)
     return out;
 }
 
+bool isNonAsciiUtf8(const std::string &bytes)
+{
+    bool nonAscii = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80 ? 1
+            : (lead >= 0xC2 && lead < 0xE0)    ? 2
+            : (lead >= 0xE0 && lead < 0xF0)    ? 3
+            : (lead >= 0xF0 && lead < 0xF5)    ? 4
+                                               : 0;
+        if (length == 0 || i + length > bytes.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        nonAscii = nonAscii || length > 1;
+        i += length;
+    }
+    return nonAscii;
+}
+
 } // namespace vantor

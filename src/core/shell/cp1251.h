@@ -13,4 +13,8 @@ std::string cp1251ToUtf8(const std::string &bytes);
 // characters, so they reach the file only from outside edits.
 std::string utf8ToCp1251(const std::string &text);
 
+// True when `bytes` hold non-ASCII characters that are all well-formed UTF-8: what an
+// editor that saves in UTF-8 writes, and what Cyrillic in Windows-1251 practically never is.
+bool isNonAsciiUtf8(const std::string &bytes);
+
 } // namespace vantor

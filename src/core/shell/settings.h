@@ -25,6 +25,9 @@ struct Settings
     // "Система"
     std::string RecipePassword = "593";
     std::string ServicePassword = "ЖВР519"; // read only
+
+    // The file was there but could not be read: the passwords above are not its own.
+    bool passwordsUnread = false;
 };
 
 // The settings file's integer rule: decimal, or hexadecimal after "0x"/"0X" when the

@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <string_view>
 #include <variant>
 
 namespace vantor {
@@ -120,6 +121,19 @@ std::string readFile(const std::string &path, bool &exists)
     return bytes;
 }
 
+// The file's text: Windows-1251 as the station writes it, or UTF-8 as some editors save
+// it (with a byte-order mark, or without one); `utf8` tells which.
+std::string decode(const std::string &bytes, bool &utf8)
+{
+    constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    if (bytes.compare(0, Bom.size(), Bom) == 0) {
+        utf8 = true;
+        return bytes.substr(Bom.size());
+    }
+    utf8 = isNonAsciiUtf8(bytes);
+    return utf8 ? bytes : cp1251ToUtf8(bytes);
+}
+
 // One message for all the lines that are neither a section nor a key, so that a damaged
 // file does not bury the panel under error boxes.
 std::string malformedMessage(const std::string &path, const std::vector<int> &lines)
@@ -165,9 +179,22 @@ Settings SettingsFile::load(std::vector<std::string> &problems) const
     removeLeftoverTemporaries(m_path);
     bool exists = false;
     const std::string bytes = readFile(m_path, exists);
-    if (!exists)
+    if (!exists) {
+        // Not the defaults in silence: they would open both locks with "593".
+        s.passwordsUnread = fileExists(m_path);
+        if (s.passwordsUnread)
+            problems.push_back(m_path
+                               + ": there but cannot be read; the defaults are used, "
+                                 "and until the file can be read only the service "
+                                 "password opens the recipe and calibration locks");
         return s;
-    const IniDocument doc = IniDocument::parse(cp1251ToUtf8(bytes));
+    }
+    bool utf8 = false;
+    const IniDocument doc = IniDocument::parse(decode(bytes, utf8));
+    if (utf8)
+        problems.push_back(m_path
+                           + ": saved as UTF-8; read as such, and written back in "
+                             "Windows-1251 at shutdown");
     if (const std::string message = malformedMessage(m_path, doc.malformedLines());
         !message.empty())
         problems.push_back(message);
@@ -187,7 +214,8 @@ bool SettingsFile::save(const Settings &values) const
     std::string bytes = readFile(m_path, exists);
     if (!exists && fileExists(m_path))
         return false; // there but unreadable: writing would lose it
-    IniDocument doc = IniDocument::parse(cp1251ToUtf8(bytes));
+    bool utf8 = false;
+    IniDocument doc = IniDocument::parse(decode(bytes, utf8));
     S s = values;
     for (const Key &k : keysBeforeRun)
         writeKey(doc, k, s);
