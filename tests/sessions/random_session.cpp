@@ -14,8 +14,6 @@
 
 namespace vantor::test {
 
-namespace {
-
 // splitmix64: the same numbers on every platform and library, unlike std's distributions.
 class Random
 {
@@ -41,6 +39,8 @@ public:
 private:
     std::uint64_t m_state;
 };
+
+namespace {
 
 const std::vector<std::string> recipeRows = {
     "('БЕТОН', 1, 0, 1, 0, 40, 0, 20, 0, 0, 1, 5, 1, 2)",
@@ -262,29 +262,51 @@ std::string freshStartTranscript(const std::string &workDir)
     return text;
 }
 
+SessionPlayer::SessionPlayer(std::uint64_t seed, const std::string &workDir)
+    : m_random(std::make_unique<Random>(seed))
+    , m_runner(std::make_unique<ScriptRunner>(workDir, m_out))
+{
+    if (m_random->chance(85))
+        writeRecipes(*m_random, workDir);
+    writeSettings(*m_random, workDir);
+    m_steps = 25 + m_random->below(30);
+}
+
+SessionPlayer::~SessionPlayer() = default;
+
+bool SessionPlayer::step(std::string &printed)
+{
+    if (m_steps == 0)
+        return false;
+    --m_steps;
+    for (const std::string &line : nextStep(*m_random, m_runner->running())) {
+        printed += "> " + line + "\n";
+        printed += runLine(*m_runner, m_out, line);
+    }
+    return true;
+}
+
+std::string SessionPlayer::line(const std::string &command)
+{
+    return runLine(*m_runner, m_out, command);
+}
+
+const Station *SessionPlayer::station() const
+{
+    return m_runner->running();
+}
+
 std::string runRandomSession(std::uint64_t seed, const std::string &workDir,
                              const std::string &freshDir)
 {
     static const std::map<std::string, std::string> fresh = freshStart(freshDir);
-    Random random(seed);
-    if (random.chance(85))
-        writeRecipes(random, workDir);
-    writeSettings(random, workDir);
-
-    std::ostringstream out;
-    ScriptRunner runner(workDir, out);
+    SessionPlayer session(seed, workDir);
     std::map<std::string, std::string> last = fresh;
     std::string transcript;
-    const int steps = 25 + random.below(30);
-    for (int step = 0; step < steps; ++step) {
-        for (const std::string &line : nextStep(random, runner.running())) {
-            transcript += "> " + line + "\n";
-            transcript += runLine(runner, out, line);
-        }
-        transcript += changedState(runner, out, last);
-    }
-    if (runner.running())
-        transcript += "> close\n" + runLine(runner, out, "close");
+    while (session.step(transcript))
+        transcript += changedState(session.runner(), session.out(), last);
+    if (session.station())
+        transcript += "> close\n" + session.line("close");
     transcript += "--- Vantor.ini\n" + fileText(workDir + "/Vantor.ini");
     transcript += "--- Recepts.edb\n" + recipeDump(workDir + "/Recepts.edb");
     return replaceAll(transcript, workDir, "WORKDIR");

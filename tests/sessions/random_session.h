@@ -1,12 +1,50 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <sstream>
 #include <string>
+
+namespace vantor {
+class ScriptRunner;
+class Station;
+} // namespace vantor
 
 namespace vantor::test {
 
-// One random operator session, the same for the same seed: a start in a directory with
-// some recipes and sometimes an interrupted run, then touches, rocker clicks, keys, texts,
+class Random;
+
+// One random operator session, the same for the same seed (described below), played step
+// by step: a step is one action of the operator, a few script commands.
+class SessionPlayer
+{
+public:
+    // Writes the session's recipes and settings into `workDir`.
+    SessionPlayer(std::uint64_t seed, const std::string &workDir);
+    ~SessionPlayer();
+    SessionPlayer(const SessionPlayer &) = delete;
+    SessionPlayer &operator=(const SessionPlayer &) = delete;
+
+    // Plays the next step and appends its commands and what the runner printed for them;
+    // false when the session has no step left.
+    bool step(std::string &printed);
+    // Runs one more command and returns what the runner printed for it.
+    std::string line(const std::string &command);
+    // The station, while it runs.
+    const Station *station() const;
+
+    ScriptRunner &runner() { return *m_runner; }
+    std::ostringstream &out() { return m_out; }
+
+private:
+    std::unique_ptr<Random> m_random;
+    std::ostringstream m_out;
+    std::unique_ptr<ScriptRunner> m_runner;
+    int m_steps = 0;
+};
+
+// The transcript of one random operator session, the same for the same seed: a start in a directory
+// with some recipes and sometimes an interrupted run, then touches, rocker clicks, keys, texts,
 // waits from 20 ms to minutes and restarts, run through vantor-sim's script runner. The
 // transcript holds every command, what the runner printed for it, and after each command
 // the lines of every control and named value that changed; at the end the files the
