@@ -6,12 +6,14 @@
 #include "phases.h"
 #include "run_buttons.h"
 
+#include <utility>
+
 namespace vantor {
 
 Sequencer::Sequencer(SequencerControls &controls, Links links, Plant &plant, BatchState &batch,
                      const Settings &settings, RecipeTable &recipes)
     : m_c(controls)
-    , m_links(links)
+    , m_links(std::move(links))
     , m_plant(plant)
     , m_batch(batch)
     , m_settings(settings)
