@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     SignalShutdown stopSignals([&window] { window.close(); });
 
     vantor::gui::ClockDriver clock(station, options.speed);
+    window.setClockDriver(&clock);
     QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
                      &vantor::gui::MainWindow::refresh);
 

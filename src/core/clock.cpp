@@ -38,9 +38,20 @@ void VirtualClock::advance(std::int64_t ms)
     while (Timer *t = nextDue(until)) {
         m_now = t->m_due;
         t->m_due += t->m_interval;
+        ++m_fired;
         t->m_onTimer();
     }
     m_now = until;
+}
+
+std::optional<std::int64_t> VirtualClock::untilNextDue() const
+{
+    std::optional<std::int64_t> next;
+    for (const auto &t : m_timers) {
+        if (t->m_enabled && (!next || t->m_due - m_now < *next))
+            next = t->m_due - m_now;
+    }
+    return next;
 }
 
 } // namespace vantor

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantor {
@@ -45,6 +46,10 @@ public:
     // at the same instant fire in the order in which they were enabled.
     void advance(std::int64_t ms);
     std::int64_t now() const { return m_now; }
+    // Milliseconds until the next enabled timer falls due; empty while none is enabled.
+    std::optional<std::int64_t> untilNextDue() const;
+    // How many timer events have run so far.
+    std::uint64_t fired() const { return m_fired; }
 
 private:
     friend class Timer;
@@ -53,6 +58,7 @@ private:
     std::vector<std::unique_ptr<Timer>> m_timers;
     std::int64_t m_now = 0;
     std::uint64_t m_enableCount = 0;
+    std::uint64_t m_fired = 0;
 };
 
 } // namespace vantor

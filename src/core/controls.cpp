@@ -164,13 +164,29 @@ void Window::properties(PropertyList &out) const
     out.push_back(panelOnly("pos", ScreenPoint{left, top}));
 }
 
+void Grid::showRows(const std::vector<std::string> *rows, std::uint64_t revision)
+{
+    if (rows == m_rows && revision == m_ownerRevision)
+        return;
+    m_rows = rows;
+    m_ownerRevision = revision;
+    ++m_revision;
+}
+
+const std::vector<std::string> &Grid::shownRows() const
+{
+    static const std::vector<std::string> none;
+    return m_rows ? *m_rows : none;
+}
+
 void Grid::ownProperties(PropertyList &out) const
 {
-    // Printed as the caption of the highlighted row; the panel lists every row.
+    // Printed as the caption of the highlighted row; the panel reads the rows themselves
+    // through a model of the grid.
+    const std::vector<std::string> &rows = shownRows();
     const bool onRow = current >= 0 && current < static_cast<int>(rows.size());
     out.push_back(
         printedOnly("Caption", onRow ? rows[static_cast<std::size_t>(current)] : std::string()));
-    out.push_back(panelOnly("rows", rows));
     out.push_back(panelOnly("currentRow", current));
 }
 

@@ -40,6 +40,7 @@ struct ScreenPoint
 {
     int x = 0;
     int y = 0;
+    bool operator==(const ScreenPoint &) const = default;
 };
 
 // A value a control shows, typed: vantor-sim prints it, the panel converts it for a widget.
@@ -322,15 +323,27 @@ public:
 };
 
 // The data grid of the recipe page: the rows it lists and the highlighted one.
+// A one-column list of rows that someone else owns (the recipe table's names). The grid
+// keeps only where they are and a revision that grows when they change, so that showing
+// a step of the cursor costs the same for ten rows as for a hundred thousand.
 class Grid : public Control
 {
 public:
     using Control::Control;
-    std::vector<std::string> rows;
+    // Shows `rows` (none when null) as of `revision` of their owner.
+    void showRows(const std::vector<std::string> *rows, std::uint64_t revision);
+    const std::vector<std::string> &shownRows() const;
+    // Grows whenever the rows shown change.
+    std::uint64_t rowsRevision() const { return m_revision; }
     int current = -1;
 
 protected:
     void ownProperties(PropertyList &out) const override;
+
+private:
+    const std::vector<std::string> *m_rows = nullptr;
+    std::uint64_t m_ownerRevision = 0;
+    std::uint64_t m_revision = 0;
 };
 
 } // namespace vantor

@@ -196,6 +196,7 @@ std::vector<std::string> Station::controlNames() const
 
 void Station::dispatch(const std::function<void()> &handler)
 {
+    ++m_handled;
     try {
         handler();
     } catch (const std::exception &e) {

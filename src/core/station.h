@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
 
     void advance(std::int64_t ms) { m_clock.advance(ms); }
     std::int64_t now() const { return m_clock.now(); }
+    // Station milliseconds until one of its timers falls due; empty while none runs.
+    std::optional<std::int64_t> untilNextTimer() const { return m_clock.untilNextDue(); }
+    // Grows with every event that may have changed the control model: a touch, a click,
+    // a timer. The panel copies the model onto its widgets only when it has grown.
+    std::uint64_t revision() const { return m_handled + m_clock.fired(); }
 
     // A touch on the named control; nothing when it cannot be operated now.
     // False when no control has that name.
@@ -72,6 +78,9 @@ public:
     const OvenState &oven() const { return m_oven; }
     // The plant side, for whatever acts as the plant would (a trainer, a test).
     Plant &plant() { return m_plant; }
+    // Runs `change`, made from outside the panel (a trainer, a test), as an event of its
+    // own: the control model is brought up to date after it and the panel shows it.
+    void act(const std::function<void()> &change) { dispatch(change); }
     const Settings &settings() const { return m_settings; }
     const RecipeTable &recipeTable() const { return m_recipes; }
     const Keyboard &keyboard() const { return m_keyboard; }
@@ -125,6 +134,7 @@ private:
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;
+    std::uint64_t m_handled = 0;
 };
 
 } // namespace vantor

@@ -36,12 +36,12 @@ TEST_F(RecipePageTest, DeletingTheLastOfSeveralRecipesLeavesTheNewLastHighlighte
     down();
     ASSERT_EQ(form().DBGrid1.current, 2);
     touch("dxfCB11");
-    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б"}));
+    EXPECT_EQ(form().DBGrid1.shownRows(), (std::vector<std::string>{"А", "Б"}));
     EXPECT_EQ(form().DBGrid1.current, 1);
 
     touch("dxfCB11");
     touch("dxfCB11");
-    EXPECT_TRUE(form().DBGrid1.rows.empty());
+    EXPECT_TRUE(form().DBGrid1.shownRows().empty());
     EXPECT_EQ(form().DBGrid1.current, -1) << "no row to highlight";
 }
 
@@ -82,11 +82,11 @@ TEST_F(RecipePageTest, ARunStartedFromTheRecipePageLeavesItsRowsAndCursorAlone)
     ASSERT_TRUE(batch().Running);
     seconds(2);
     ASSERT_EQ(batch().recipe.NAME, "Б");
-    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б", "В"}));
+    EXPECT_EQ(form().DBGrid1.shownRows(), (std::vector<std::string>{"А", "Б", "В"}));
     EXPECT_EQ(form().DBGrid1.current, 2);
 
     touch("dxfCB11");
-    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б"}));
+    EXPECT_EQ(form().DBGrid1.shownRows(), (std::vector<std::string>{"А", "Б"}));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(RecipePageTest, ARecipeWithAValueOutsideTheEditorsRangesIsNotProduced)
     update("UPDATE Recepts SET BUN1 = 1, W1 = -40 WHERE NAME = 'А'");
     touch("iSL1");
     touch("iSL2");
-    EXPECT_EQ(form().DBGrid1.rows, (std::vector<std::string>{"А", "Б", "В"}));
+    EXPECT_EQ(form().DBGrid1.shownRows(), (std::vector<std::string>{"А", "Б", "В"}));
     touch("dxfColorButton8");
     EXPECT_EQ(errors,
               (std::vector<std::string>{

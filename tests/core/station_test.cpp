@@ -141,13 +141,13 @@ TEST_F(StationTest, ARecipeFileLockedAtStartUpIsTriedAgainWhenTheRecipePageOpens
 
     s->touch("iSL2");
     EXPECT_EQ(s->form().PageControl1.page, 1) << "the page shows, empty";
-    EXPECT_TRUE(s->form().DBGrid1.rows.empty());
+    EXPECT_TRUE(s->form().DBGrid1.shownRows().empty());
     EXPECT_EQ(errors.size(), 2u);
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     s->touch("iSL1");
     s->touch("iSL2");
-    EXPECT_EQ(s->form().DBGrid1.rows, (std::vector<std::string>{"А"}));
+    EXPECT_EQ(s->form().DBGrid1.shownRows(), (std::vector<std::string>{"А"}));
     EXPECT_EQ(errors.size(), 2u);
 }

@@ -128,13 +128,13 @@ TEST_F(FramesTest, ARecipeEditorSlidesInOverTheTabArea)
 
 TEST_F(FramesTest, AFrameComingIntoViewGoesInFrontAndErrorsStayInFrontOfAll)
 {
-    station->control("Form5")->visible = true;
+    station->act([this] { station->control("Form5")->visible = true; });
     window->refresh();
     askForRecipePassword();
     EXPECT_GT(stacking(frame("Form2")), stacking(frame("Form5")));
 
     window->errorBox()->showMessage(QStringLiteral("Unable to write to Vantor.ini"));
-    station->control("Form4")->visible = true;
+    station->act([this] { station->control("Form4")->visible = true; });
     window->refresh();
     EXPECT_GT(stacking(frame("Form4")), stacking(frame("Form2")));
     EXPECT_GT(stacking(window->errorBox()), stacking(frame("Form4")));

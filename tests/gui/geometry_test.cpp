@@ -205,3 +205,17 @@ TEST(ClockScaler, RealTimeTimesSpeedInWholeMilliseconds)
         EXPECT_EQ(advanced, c.advancedMs) << "speed " << c.speed;
     }
 }
+
+// The wake-up for a deadline: the real time after which `advance` reaches it, counting
+// the fraction already carried.
+TEST(ClockScaler, RealTimeUntilADeadlineCountsTheCarry)
+{
+    ClockScaler normal(1);
+    EXPECT_EQ(normal.realNsUntil(500), 500'000'000);
+    ClockScaler fast(10);
+    EXPECT_EQ(fast.realNsUntil(500), 50'000'000);
+    EXPECT_EQ(fast.advance(1'050'000), 10); // 0.5 ms of station time carried
+    EXPECT_EQ(fast.realNsUntil(20), 1'950'000);
+    EXPECT_EQ(fast.advance(fast.realNsUntil(20)), 20);
+    EXPECT_EQ(ClockScaler(3).realNsUntil(1), 333'334) << "rounded up, never early";
+}

@@ -116,10 +116,12 @@ TEST_F(MainWindowTest, ModelChangesShowAfterARefresh)
     auto *start = dynamic_cast<ColorButtonControl *>(station->control("StartB"));
     auto *pages = dynamic_cast<PageControl *>(station->control("PageControl1"));
     ASSERT_TRUE(start && pages);
-    start->color = Color::clRed;
-    start->lines = {"ПРОДОЛЖИТЬ", "ЗАМЕС"};
-    station->control("iSL4")->enabled = false;
-    pages->page = 4;
+    station->act([&] {
+        start->color = Color::clRed;
+        start->lines = {"ПРОДОЛЖИТЬ", "ЗАМЕС"};
+        station->control("iSL4")->enabled = false;
+        pages->page = 4;
+    });
     window->refresh();
     EXPECT_EQ(widget("StartB")->property("color"), rgb("clRed"));
     EXPECT_EQ(widget("StartB")->property("lines"),

@@ -157,11 +157,6 @@ TEST(Projection, WidgetsFollowTheModelAfterEverySync)
          QStringLiteral("Закрыть")},
         {"page", [](Fixture &f) { f.pages.page = 1; }, "Pages", "currentIndex", 1},
         {"disabled", [](Fixture &f) { f.button.enabled = false; }, "Button", "enabled", false},
-        {"grid rows",
-         [](Fixture &f) {
-             f.grid.rows = {"ЗАТИРКА", "КЛЕЙ"};
-         },
-         "Grid", "rows", QStringList{QStringLiteral("ЗАТИРКА"), QStringLiteral("КЛЕЙ")}},
         {"grid row", [](Fixture &f) { f.grid.current = 1; }, "Grid", "currentRow", 1},
     };
     for (const Step &s : steps) {

@@ -27,7 +27,7 @@ RecipeBrowser::RecipeBrowser(RecipeBrowserControls &controls, Links links, Batch
 void RecipeBrowser::showTable()
 {
     const bool open = m_recipes.isOpen();
-    m_c.DBGrid1.rows = open ? m_recipes.names() : std::vector<std::string>{};
+    m_c.DBGrid1.showRows(open ? &m_recipes.names() : nullptr, m_recipes.revision());
     m_c.DBGrid1.current = open ? m_recipes.currentIndex() : -1;
 }
 

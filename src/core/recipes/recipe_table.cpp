@@ -224,6 +224,11 @@ void RecipeTable::reload()
     if (rc != SQLITE_DONE)
         fail(sqlite3_errmsg(m_db));
     m_records = std::move(rows);
+    m_names.clear();
+    m_names.reserve(m_records.size());
+    for (const Row &row : m_records)
+        m_names.push_back(row.recipe.NAME);
+    ++m_revision;
     // Another program may have deleted rows: the cursor stays on the list.
     m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_records.size()) - 1));
 }
@@ -261,15 +266,6 @@ void RecipeTable::Prior()
 Recipe RecipeTable::current() const
 {
     return m_records.empty() ? Recipe{} : m_records[static_cast<std::size_t>(m_index)].recipe;
-}
-
-std::vector<std::string> RecipeTable::names() const
-{
-    std::vector<std::string> out;
-    out.reserve(m_records.size());
-    for (const Row &row : m_records)
-        out.push_back(row.recipe.NAME);
-    return out;
 }
 
 void RecipeTable::Append()

@@ -53,7 +53,9 @@ public:
     // The current record, or an empty one when the table has none.
     Recipe current() const;
     int currentIndex() const { return m_records.empty() ? -1 : m_index; }
-    std::vector<std::string> names() const;
+    // The names in browsing order, and a revision that grows whenever they are read again.
+    const std::vector<std::string> &names() const { return m_names; }
+    std::uint64_t revision() const { return m_revision; }
 
     // Append or Edit, change `buffer()`, then Post. Post and Delete work on the open
     // table only, and throw TableError when the record changed is gone from the file.
@@ -86,6 +88,8 @@ private:
     bool m_lockedAtSetUp = false;
     bool m_open = false;
     std::vector<Row> m_records;
+    std::vector<std::string> m_names;
+    std::uint64_t m_revision = 0;
     int m_index = 0;
     bool m_eof = true;
     State m_state = State::Browse;

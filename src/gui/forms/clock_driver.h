@@ -12,8 +12,10 @@ class Station;
 
 namespace vantor::gui {
 
-// Runs the station's virtual clock from the real one: one Qt timer, the real time that
-// has passed since the last tick, times the speed factor.
+// Runs the station's virtual clock from the real one. It wakes only when a timer of the
+// station falls due: one single-shot Qt timer, armed for the station's next deadline in
+// real time at the speed factor. Waking, it advances the station by the real time that
+// has passed, times the speed.
 class ClockDriver : public QObject
 {
     Q_OBJECT
@@ -23,6 +25,14 @@ public:
 
     void start();
     void stop();
+    // Before an event of the operator: the station's clock catches up with the real one,
+    // so that the event happens at its real moment.
+    void catchUp();
+    // After an event of the operator, which may have started or stopped a timer: the
+    // wake-up follows the station's next deadline.
+    void schedule();
+    // Real milliseconds until the next wake-up; -1 while none is armed.
+    int nextWakeMs() const;
 
 signals:
     // The station's timers have run; the screen should follow.

@@ -14,4 +14,10 @@ std::int64_t ClockScaler::advance(std::int64_t realNs)
     return static_cast<std::int64_t>(ms);
 }
 
+std::int64_t ClockScaler::realNsUntil(std::int64_t stationMs) const
+{
+    const double ns = (static_cast<double>(stationMs) * 1e6 - m_carryNs) / m_speed;
+    return ns <= 0 ? 0 : static_cast<std::int64_t>(std::ceil(ns));
+}
+
 } // namespace vantor::gui

@@ -18,6 +18,9 @@ public:
     double speed() const { return m_speed; }
     // Station milliseconds due after another `realNs` nanoseconds of real time.
     std::int64_t advance(std::int64_t realNs);
+    // Real nanoseconds after which `advance` gives `stationMs` in all, counting the
+    // fraction carried over.
+    std::int64_t realNsUntil(std::int64_t stationMs) const;
 
 private:
     double m_speed;

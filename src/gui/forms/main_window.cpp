@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 
+#include "clock_driver.h"
 #include "error_box.h"
 #include "frames_layout.h"
 #include "main_form_layout.h"
@@ -56,20 +57,35 @@ MainWindow::~MainWindow()
 
 void MainWindow::touch(const std::string &name)
 {
+    if (m_clock)
+        m_clock->catchUp();
     m_station.touch(name);
-    refresh();
+    afterEvent();
 }
 
 void MainWindow::click(const Control &control, const std::function<void()> &handler)
 {
+    if (m_clock)
+        m_clock->catchUp();
     m_station.click(control, handler);
+    afterEvent();
+}
+
+void MainWindow::afterEvent()
+{
     refresh();
+    if (m_clock)
+        m_clock->schedule();
 }
 
 void MainWindow::refresh()
 {
-    m_projection.sync();
-    raiseNewFrames();
+    if (!m_shownOnce || m_station.revision() != m_shownRevision) {
+        m_shownOnce = true;
+        m_shownRevision = m_station.revision();
+        m_projection.sync();
+        raiseNewFrames();
+    }
     if (m_station.ended() && !m_endReported) {
         m_endReported = true;
         emit stationEnded();

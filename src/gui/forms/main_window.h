@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class Station;
 
 namespace vantor::gui {
 
+class ClockDriver;
 class ErrorBox;
 
 // The station's one top-level window: frameless, always on top, 1016 x 760 at the
@@ -29,8 +31,11 @@ public:
     explicit MainWindow(Station &station, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Copies the control model onto the widgets. Called after every event.
+    // Copies the control model onto the widgets when an event has changed it since the
+    // last copy. Called after every event.
     void refresh();
+    // The clock that runs the station: caught up before each touch, re-armed after it.
+    void setClockDriver(ClockDriver *clock) { m_clock = clock; }
 
     ErrorBox *errorBox() const { return m_errorBox; }
     QWidget *content() const { return m_content; }
@@ -49,6 +54,7 @@ private:
     void touch(const std::string &name);
     void click(const Control &control, const std::function<void()> &handler);
     void raiseNewFrames();
+    void afterEvent();
 
     Station &m_station;
     Projection m_projection;
@@ -60,6 +66,9 @@ private:
     };
     std::vector<Frame> m_frames;
     ErrorBox *m_errorBox;
+    ClockDriver *m_clock = nullptr;
+    std::uint64_t m_shownRevision = 0;
+    bool m_shownOnce = false;
     bool m_endReported = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "colors.h"
 #include "controls.h"
+#include "grid_model.h"
 
 namespace vantor::gui {
 
@@ -92,7 +93,7 @@ Projection::Projection(Touch touch, Click click)
 
 void Projection::bind(const Control &control, QWidget *widget, const std::string &touchName)
 {
-    Binding binding{&control, widget, {}};
+    Binding binding{&control, widget, {}, {}, nullptr};
     PropertyList shown;
     control.properties(shown);
     for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -105,6 +106,12 @@ void Projection::bind(const Control &control, QWidget *widget, const std::string
                                    + shown[i].widget + " of control " + control.name());
         }
         binding.fields.push_back({i, property});
+    }
+    if (auto *grid = dynamic_cast<const Grid *>(&control)) {
+        binding.rows = new GridModel(*grid, widget);
+        if (!widget->setProperty("model", QVariant::fromValue<QAbstractItemModel *>(binding.rows)))
+            throw std::logic_error("widget " + widget->objectName().toStdString()
+                                   + " cannot show the rows of grid " + control.name());
     }
     m_bindings.push_back(std::move(binding));
     connectTouches(control, widget, touchName.empty() ? control.name() : touchName);
@@ -167,15 +174,30 @@ int Projection::bindNamed(const Control &control, QWidget *top, const std::strin
 
 void Projection::sync()
 {
-    for (const Binding &b : m_bindings) {
+    PropertyList shown;
+    for (Binding &b : m_bindings) {
         QWidget *w = b.widget;
         if (!w)
             continue;
-        // State first, so that a widget coming into view already shows the right thing.
-        PropertyList shown;
+        // State first, so that a widget coming into view already shows the right thing;
+        // the rows before the current row, which is kept in view among them.
+        if (b.rows)
+            b.rows->follow();
+        shown.clear();
         b.control->properties(shown);
-        for (const Field &f : b.fields)
-            f.property.write(w, toVariant(shown[f.index].value));
+        const bool first = b.written.empty();
+        for (std::size_t i = 0; i < b.fields.size(); ++i) {
+            const PropertyValue &value = shown[b.fields[i].index].value;
+            if (first) {
+                b.written.push_back(value);
+            } else if (b.written[i] == value) {
+                continue;
+            } else {
+                b.written[i] = value;
+            }
+            b.fields[i].property.write(w, toVariant(value));
+            ++m_writes;
+        }
         if (w->testAttribute(Qt::WA_Disabled) == b.control->enabled)
             w->setEnabled(b.control->enabled);
         if (w->isHidden() == b.control->shown())

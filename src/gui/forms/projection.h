@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ class QWidget;
 
 namespace vantor::gui {
 
+class GridModel;
+
 // A value of the control model as a widget property takes it (a colour as its RGB).
 QVariant toVariant(const PropertyValue &value);
 
@@ -23,10 +26,11 @@ QVariant toVariant(const PropertyValue &value);
 // what it shows and under which widget property (a LedControl its `active` and
 // `activeColor`, a PipeControl its `tubeColor` and `flowOn`, …); any widget with properties
 // of those names can show it, so the projection knows kinds, not widget classes.
+// A grid's rows reach its widget as a model of them (`GridModel`) in the widget's `model`.
 // A widget's `clicked()` becomes a touch on its control, a page control's `tabClicked(int)`
 // a touch on that tab sheet, a three-way rocker's `upClicked()` and `downClicked()` a click
-// on that handler. Widgets keep no state of their own: after every event `sync()` writes
-// the model onto all of them.
+// on that handler. Widgets keep no state of their own: after an event `sync()` writes onto
+// them what the model shows differently from what it wrote last.
 class Projection
 {
 public:
@@ -48,6 +52,8 @@ public:
     void sync();
 
     QWidget *widgetOf(const Control &control) const;
+    // How many widget properties `sync` has written so far.
+    std::uint64_t writes() const { return m_writes; }
 
 private:
     // A property of the control's description and the widget property that shows it.
@@ -61,6 +67,8 @@ private:
         const Control *control;
         QPointer<QWidget> widget;
         std::vector<Field> fields;
+        std::vector<PropertyValue> written; // by field, once synced
+        GridModel *rows = nullptr; // a grid's rows, set as the widget's `model`
     };
 
     int bindDescendants(const Control &control, QWidget *top, const std::string &prefix);
@@ -68,6 +76,7 @@ private:
     void connectTouches(const Control &control, QWidget *widget, std::string touchName);
 
     std::vector<Binding> m_bindings;
+    std::uint64_t m_writes = 0;
     Touch m_touch;
     Click m_click;
 };

@@ -1,5 +1,6 @@
 #include "animated.h"
 
+#include <QRegion>
 #include <QTimerEvent>
 
 namespace vantor::instruments {
@@ -26,6 +27,20 @@ void Animated::setInterval(int ms)
     m_intervalMs = ms;
     if (m_timer.isActive())
         m_timer.start(m_intervalMs, this);
+}
+
+void Animated::updateUncovered()
+{
+    QRegion uncovered(rect());
+    if (QWidget *parent = parentWidget()) {
+        const QObjectList &siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+            auto *above = qobject_cast<QWidget *>(siblings[i]);
+            if (above && above->isVisible())
+                uncovered -= above->geometry().translated(-pos());
+        }
+    }
+    update(uncovered);
 }
 
 void Animated::showEvent(QShowEvent *)

@@ -25,6 +25,9 @@ protected:
     void setInterval(int ms);
     // One frame further.
     virtual void advanceAnimation() = 0;
+    // Repaints the part of the instrument that no sibling above it covers, so that a frame
+    // of the animation repaints nothing but the instrument.
+    void updateUncovered();
 
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;

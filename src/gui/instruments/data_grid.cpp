@@ -1,6 +1,7 @@
 #include "data_grid.h"
 
 #include <QPainter>
+#include <QStringListModel>
 
 #include "bevel.h"
 #include "grid_rows.h"
@@ -22,13 +23,50 @@ DataGrid::DataGrid(QWidget *parent)
 {
 }
 
+void DataGrid::setModel(QAbstractItemModel *model)
+{
+    if (model == m_model)
+        return;
+    if (m_model)
+        disconnect(m_model, nullptr, this, nullptr);
+    m_model = model;
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &DataGrid::rowsChanged);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &DataGrid::rowsChanged);
+        connect(model, &QAbstractItemModel::rowsInserted, this, &DataGrid::rowsChanged);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &DataGrid::rowsChanged);
+        connect(model, &QAbstractItemModel::dataChanged, this, &DataGrid::rowsChanged);
+    }
+    rowsChanged();
+}
+
+QStringList DataGrid::rows() const
+{
+    QStringList out;
+    for (int row = 0; row < rowCount(); ++row)
+        out.append(m_model->index(row, 0).data().toString());
+    return out;
+}
+
 void DataGrid::setRows(const QStringList &rows)
 {
-    if (rows == m_rows)
+    if (!m_ownRows)
+        m_ownRows = new QStringListModel(this);
+    else if (m_model == m_ownRows && m_ownRows->stringList() == rows)
         return;
-    m_rows = rows;
+    m_ownRows->setStringList(rows);
+    setModel(m_ownRows);
+}
+
+void DataGrid::rowsChanged()
+{
     scrollToCurrent();
     update();
+}
+
+int DataGrid::rowCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
 }
 
 void DataGrid::setCurrentRow(int row)
@@ -87,8 +125,7 @@ int DataGrid::visibleRows() const
 
 void DataGrid::scrollToCurrent()
 {
-    m_first
-        = GridRows(visibleRows()).firstShown(m_current, static_cast<int>(m_rows.size()), m_first);
+    m_first = GridRows(visibleRows()).firstShown(m_current, rowCount(), m_first);
 }
 
 void DataGrid::resizeEvent(QResizeEvent *)
@@ -124,7 +161,7 @@ void DataGrid::paintEvent(QPaintEvent *)
     p.drawText(cell, Qt::AlignCenter, m_title);
 
     p.setFont(font());
-    const int last = qMin(static_cast<int>(m_rows.size()), m_first + visibleRows() + 1);
+    const int last = qMin(rowCount(), m_first + visibleRows() + 1);
     for (int row = m_first; row < last; ++row) {
         cell.translate(0, m_rowHeight);
         QColor text = m_textColor;
@@ -134,7 +171,7 @@ void DataGrid::paintEvent(QPaintEvent *)
         }
         p.setPen(isEnabled() ? text : theme.disabledText());
         p.drawText(cell.adjusted(cellPadding, 0, -cellPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   m_rows.at(row));
+                   m_model->index(row, 0).data().toString());
     }
 }
 

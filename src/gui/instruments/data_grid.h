@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QColor>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+class QStringListModel;
 
 namespace vantor::instruments {
 
 // A read-only list of one titled column with whole-row selection: the current row is
-// always highlighted and always scrolled into view.
+// always highlighted and always scrolled into view. The rows come from column 0 of a
+// model, of which it reads only the rows it paints.
 class DataGrid : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(QAbstractItemModel *model READ model WRITE setModel)
     Q_PROPERTY(QStringList rows READ rows WRITE setRows)
     Q_PROPERTY(int currentRow READ currentRow WRITE setCurrentRow)
     Q_PROPERTY(QString title READ title WRITE setTitle)
@@ -23,7 +29,10 @@ class DataGrid : public QWidget
 public:
     explicit DataGrid(QWidget *parent = nullptr);
 
-    QStringList rows() const { return m_rows; }
+    QAbstractItemModel *model() const { return m_model; }
+    void setModel(QAbstractItemModel *model);
+    // Every row's text; `setRows` shows a list of its own instead of a model.
+    QStringList rows() const;
     void setRows(const QStringList &rows);
     // -1: no current row.
     int currentRow() const { return m_current; }
@@ -52,10 +61,13 @@ protected:
 
 private:
     void setMetric(int &field, int px);
+    void rowsChanged();
     void scrollToCurrent();
+    int rowCount() const;
     QRect cells() const;
 
-    QStringList m_rows;
+    QPointer<QAbstractItemModel> m_model;
+    QStringListModel *m_ownRows = nullptr;
     int m_current = -1;
     int m_first = 0;
     QString m_title;

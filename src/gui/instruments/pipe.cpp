@@ -12,6 +12,9 @@ Pipe::Pipe(QWidget *parent)
     , m_tubeColor(Theme::standard().color("clGreen"))
     , m_flowColor(Theme::standard().color("clRed"))
 {
+    // The tube fills the whole rectangle: a step of the marks repaints the pipe alone,
+    // nothing behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void Pipe::setTubeColor(const QColor &c)
@@ -90,7 +93,7 @@ QSize Pipe::minimumSizeHint() const
 void Pipe::advanceAnimation()
 {
     m_phase = FlowMarks(width(), markLength()).nextPhase(m_phase);
-    update();
+    updateUncovered();
 }
 
 int Pipe::markLength() const
@@ -103,7 +106,7 @@ void Pipe::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF tube = QRectF(rect()).adjusted(0, 0.5, 0, -0.5);
+    const QRectF tube(rect());
 
     // Lit along the middle like a round tube.
     QLinearGradient shade(tube.topLeft(), tube.bottomLeft());
