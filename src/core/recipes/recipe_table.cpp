@@ -5,6 +5,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace vantor {
 
@@ -16,10 +17,13 @@ const char *const createTable
       "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
       "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
 
-// Both read the rowid, then the columns in the order `readRecipe` takes them.
+// All read the rowid, then the columns in the order `readRecipe` takes them.
 const char *const selectAll
     = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
       "FROM Recepts ORDER BY NAME, rowid";
+const char *const selectByRowid
+    = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
+      "FROM Recepts WHERE rowid = ?1";
 // The first of equal names, as the browsing order has it.
 const char *const selectByName
     = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
@@ -309,12 +313,15 @@ void RecipeTable::Post()
         sqlite3_bind_int64(s.get(), 15, editedRow);
     if (sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
-    const bool gone = !inserting && sqlite3_changes(m_db) == 0;
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
-    reload();
-    moveTo(rowid);
-    if (gone)
+    if (!inserting && sqlite3_changes(m_db) == 0) {
+        reload();
+        moveTo(rowid);
         throw TableError(deletedElsewhere);
+    }
+    if (!inserting)
+        removeRow(static_cast<std::size_t>(m_index));
+    placeRow(rowid);
 }
 
 void RecipeTable::Delete()
@@ -327,10 +334,46 @@ void RecipeTable::Delete()
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
     const bool gone = sqlite3_changes(m_db) == 0;
-    reload();
+    if (gone)
+        reload();
+    else
+        removeRow(static_cast<std::size_t>(m_index));
     m_eof = m_records.empty();
     if (gone)
         throw TableError(deletedElsewhere);
+}
+
+// The list follows a change the station made itself without reading the table again:
+// at a hundred thousand recipes a store costs one lookup, not a reload.
+void RecipeTable::removeRow(std::size_t index)
+{
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
+    m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(index));
+    ++m_revision;
+    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_records.size()) - 1));
+}
+
+// Reads the row back as stored and puts it in its place in the browsing order; it
+// becomes current.
+void RecipeTable::placeRow(std::int64_t rowid)
+{
+    Statement q(m_db, selectByRowid);
+    if (!q.ok())
+        fail(sqlite3_errmsg(m_db));
+    sqlite3_bind_int64(q.get(), 1, rowid);
+    if (sqlite3_step(q.get()) != SQLITE_ROW)
+        fail(std::string("the recipe just stored cannot be read: ") + sqlite3_errmsg(m_db));
+    Row row{rowid, readRecipe(q.get())};
+    const auto before = [](const Row &a, const Row &b) {
+        return std::tie(a.recipe.NAME, a.rowid) < std::tie(b.recipe.NAME, b.rowid);
+    };
+    const auto at = std::lower_bound(m_records.begin(), m_records.end(), row, before);
+    const auto index = at - m_records.begin();
+    m_names.insert(m_names.begin() + index, row.recipe.NAME);
+    m_records.insert(at, std::move(row));
+    ++m_revision;
+    m_index = static_cast<int>(index);
+    m_eof = false;
 }
 
 std::optional<Recipe> RecipeTable::find(const std::string &name) const

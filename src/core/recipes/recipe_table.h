@@ -79,6 +79,8 @@ private:
 
     void reload();
     void moveTo(std::int64_t rowid);
+    void removeRow(std::size_t index);
+    void placeRow(std::int64_t rowid);
     void requireWritable(const char *nothingDone) const;
     [[noreturn]] void fail(const std::string &what) const;
 
