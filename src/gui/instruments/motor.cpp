@@ -49,7 +49,7 @@ QSize Motor::minimumSizeHint() const
 void Motor::advanceAnimation()
 {
     m_angle = (m_angle + Theme::standard().fanStepDegrees()) % 360;
-    update();
+    updateUncovered();
 }
 
 void Motor::paintEvent(QPaintEvent *)
