@@ -72,17 +72,29 @@ std::string utf8ToCp1251(const std::string &text)
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + static_cast<std::size_t>(length) > text.size())
-            length = static_cast<int>(text.size() - i);
-        char32_t cp = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length; ++k)
-            cp = (cp << 6)
-                | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
-        const int byte = byteOf(cp);
+        const auto lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0x80) {
+            out += static_cast<char>(lead);
+            continue;
+        }
+        // A malformed sequence (a stray continuation byte, a character cut short, an
+        // overlong form) becomes '?' and leaves the byte after it alone: that may be the
+        // line break of a settings file saved as UTF-8 with stray Windows-1251 bytes.
+        const int length = lead < 0xC2 ? 0
+            : lead < 0xE0              ? 2
+            : lead < 0xF0              ? 3
+            : lead < 0xF5              ? 4
+                                       : 0;
+        char32_t cp = lead & (0x7Fu >> length);
+        int k = 1;
+        while (k < length && i < text.size()
+               && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) {
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
+            ++k;
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        const int byte = length != 0 && k == length && cp >= least ? byteOf(cp) : -1;
         out += byte < 0 ? '?' : static_cast<char>(byte);
-        i += static_cast<std::size_t>(length);
     }
     return out;
 }
@@ -103,6 +115,11 @@ bool isNonAsciiUtf8(const std::string &bytes)
             if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
                 return false;
         }
+        // No overlong forms, surrogates or code points past U+10FFFF.
+        const auto second = length > 1 ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F)
+            || (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return false;
         nonAscii = nonAscii || length > 1;
         i += length;
     }
