@@ -4,12 +4,14 @@ namespace vantor {
 
 namespace {
 
+// A carriage return is a blank too: a file whose line breaks were converted twice ends its
+// lines in "\r\r\n", and its sections and values are still the same.
 std::string trimmed(const std::string &s)
 {
-    const auto first = s.find_first_not_of(" \t");
+    const auto first = s.find_first_not_of(" \t\r");
     if (first == std::string::npos)
         return {};
-    const auto last = s.find_last_not_of(" \t");
+    const auto last = s.find_last_not_of(" \t\r");
     return s.substr(first, last - first + 1);
 }
 
