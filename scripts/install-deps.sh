@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config clang-format clang-tidy
+    clang libclang-rt-dev # the fuzz targets: libFuzzer and the sanitizer runtimes
     qt6-base-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev sqlite3 libsodium-dev

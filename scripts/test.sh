@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite: once as built for use,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer. clang-format and clang-tidy
-# check the sources too; their failures are reported at the end so that the tests still run.
+# once under AddressSanitizer and UndefinedBehaviorSanitizer; then every fuzz target runs
+# its checked-in inputs and fuzzes for a few seconds. clang-format and clang-tidy check the
+# sources too; their failures and the fuzzers' are reported at the end so that the rest
+# still runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +25,8 @@ for preset in default asan; do
         bash scripts/check-tidy.sh build || failed+=(tidy)
     fi
 done
+
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-10}" || failed+=(fuzz)
 
 if [ ${#failed[@]} -ne 0 ]; then
     echo "== failed checks: ${failed[*]}" >&2
