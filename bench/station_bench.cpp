@@ -1,14 +1,18 @@
-// How fast the core runs station time, and what a settings round trip costs.
+// How fast the core runs station time, what a settings round trip costs, and what the
+// recipe page costs with a large recipe table.
 #include "main_form.h"
 #include "plant/mimic.h"
 #include "plant/plant.h"
+#include "recipe_db.h"
 #include "shell/settings_file.h"
 #include "station.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 using namespace vantor;
 
@@ -18,6 +22,45 @@ std::string freshDir()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "vantor-bench-XXXXXX").string();
     return ::mkdtemp(pattern.data());
+}
+
+// Work directories whose Recepts.edb holds N recipes: made once per size, since 100,000
+// rows take a while to write, and removed at exit.
+class RecipeDirs
+{
+public:
+    RecipeDirs() = default;
+    RecipeDirs(const RecipeDirs &) = delete;
+    RecipeDirs &operator=(const RecipeDirs &) = delete;
+    ~RecipeDirs()
+    {
+        for (const auto &[count, dir] : m_dirs)
+            std::filesystem::remove_all(dir);
+    }
+    const std::string &of(int count)
+    {
+        auto it = m_dirs.find(count);
+        if (it == m_dirs.end()) {
+            std::string dir = freshDir();
+            bench::writeRecipes(dir + "/Recepts.edb", count);
+            it = m_dirs.emplace(count, std::move(dir)).first;
+        }
+        return it->second;
+    }
+
+private:
+    std::map<int, std::string> m_dirs;
+};
+
+RecipeDirs recipeDirs;
+
+// A started station showing the recipe page over `count` recipes; false when the grid
+// does not list them all.
+bool showRecipePage(Station &station, int count)
+{
+    station.start();
+    station.touch("iSL2");
+    return station.form().DBGrid1.shownRows().size() == static_cast<std::size_t>(count);
 }
 
 } // namespace
@@ -77,3 +120,68 @@ static void BM_SettingsRoundTrip(benchmark::State &state)
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_SettingsRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The touch that opens the recipe page: the table is read and the grid lists it. Between
+// iterations, untimed, the mimic's switch closes the table again.
+static void BM_OpenRecipePage(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Station station(recipeDirs.of(count));
+    if (!showRecipePage(station, count))
+        return state.SkipWithError("the recipe page does not list every recipe");
+    station.touch("iSL1");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        station.touch("iSL2");
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        station.touch("iSL1");
+    }
+}
+BENCHMARK(BM_OpenRecipePage)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Events while the recipe page shows: a step of the rocker moves the highlighted row,
+// down and up in turn; a touch on the title caption changes nothing. Neither should cost
+// more with more recipes.
+static void BM_RockerStepOnRecipePage(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Station station(recipeDirs.of(count));
+    if (!showRecipePage(station, count))
+        return state.SkipWithError("the recipe page does not list every recipe");
+    const auto &rocker = station.form().iSwitchRocker3Way1;
+    station.click(rocker, rocker.onDownClick);
+    const int moved = station.form().DBGrid1.current;
+    station.click(rocker, rocker.onUpClick);
+    if (moved != 1 || station.form().DBGrid1.current != 0)
+        return state.SkipWithError("the rocker does not move the highlighted row");
+    bool down = true;
+    for (auto _ : state) {
+        station.click(rocker, down ? rocker.onDownClick : rocker.onUpClick);
+        down = !down;
+    }
+}
+BENCHMARK(BM_RockerStepOnRecipePage)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+
+static void BM_CaptionTouchOnRecipePage(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Station station(recipeDirs.of(count));
+    if (!showRecipePage(station, count))
+        return state.SkipWithError("the recipe page does not list every recipe");
+    for (auto _ : state)
+        station.touch("Panel19");
+}
+BENCHMARK(BM_CaptionTouchOnRecipePage)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);

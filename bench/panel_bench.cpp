@@ -1,0 +1,457 @@
+// The panel as it runs: the station's window and clock driver, wired as vantor-station
+// wires them, on an X screen. Measures the first frame, the panel idle on the mimic with
+// the conveyor flowing, and the recipe page over the recipes of the work directory.
+// Prints "key value" lines and "# " notes; scripts/bench.sh reads them.
+//
+//   panel_bench --prepare DIR N   writes a Recepts.edb of N recipes into DIR and exits
+//   panel_bench --dir DIR [--start-ns NS] [--first-frame-only] [--idle-seconds S]
+//               [--page-seconds S] [--repeat K] [--no-audit]
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QMetaProperty>
+#include <QStyleFactory>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "forms/clock_driver.h"
+#include "forms/main_window.h"
+#include "instruments/theme.h"
+#include "plant/plant.h"
+#include "probe.h"
+#include "recipe_db.h"
+#include "station.h"
+
+using namespace vantor;
+using namespace vantor::bench;
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double nowMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// What a widget shows: the properties its own classes declare, and where and whether it
+// is shown. A grid's row list is left out: it is read through its model.
+std::vector<QVariant> shownValues(const QWidget *w)
+{
+    std::vector<QVariant> values{w->geometry(), w->isVisible(), w->isEnabled()};
+    const QMetaObject *meta = w->metaObject();
+    for (int i = QWidget::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty p = meta->property(i);
+        if (!p.metaType().isEqualityComparable()
+            || p.metaType() == QMetaType::fromType<QStringList>())
+            continue;
+        values.push_back(p.read(w));
+    }
+    return values;
+}
+
+// Which widgets show something new after each tick of the station, to tell the paints
+// that changed pixels from those that repainted what was there. A paint of a widget that
+// moved or changed is its own; one of another widget that lies wholly within the
+// rectangles of such widgets is the background beneath them, which Qt repaints under a
+// widget that is not opaque; any other shows nothing new.
+class ChangeAudit
+{
+public:
+    struct Paints
+    {
+        long own = 0;
+        long beneath = 0;
+        long unchanged = 0;
+    };
+
+    ChangeAudit(const QWidget *window, EventCounter &counter)
+        : m_window(window)
+        , m_counter(counter)
+    {
+    }
+    void start()
+    {
+        m_changes.clear();
+        m_last.clear();
+        m_paints.clear();
+        look(false);
+        m_on = true;
+        m_cpuS = 0;
+        m_counter.setPaintHook([this](const QWidget *w, const QRegion &region) {
+            const double start = threadCpuS();
+            if (w == m_window || m_window->isAncestorOf(w))
+                m_paints.emplace_back(w, region.translated(w->mapTo(m_window, QPoint())));
+            m_cpuS += threadCpuS() - start;
+        });
+    }
+    void stop()
+    {
+        m_on = false;
+        m_counter.setPaintHook({});
+    }
+    void afterTick()
+    {
+        if (!m_on)
+            return;
+        const double start = threadCpuS();
+        look(true);
+        m_cpuS += threadCpuS() - start;
+    }
+    // CPU time the audit has taken since `start`.
+    double cpuS() const { return m_cpuS; }
+    long changesOf(const QWidget *w) const
+    {
+        const auto it = m_changes.find(w);
+        return it == m_changes.end() ? 0 : it->second;
+    }
+    std::vector<const QWidget *> widgets() const
+    {
+        std::vector<const QWidget *> all{m_window};
+        for (const QWidget *w : m_window->findChildren<QWidget *>())
+            all.push_back(w);
+        return all;
+    }
+    // The paints since `start`, by widget.
+    std::map<const QWidget *, Paints> paints() const
+    {
+        std::vector<const QWidget *> moving;
+        for (const QWidget *w : widgets())
+            if (w->isVisible() && (changesOf(w) > 0 || m_counter.timerEventsOf(w) > 0))
+                moving.push_back(w);
+        QRegion movingArea;
+        for (const QWidget *m : moving)
+            movingArea += QRect(m->mapTo(m_window, QPoint()), m->size());
+        std::map<const QWidget *, Paints> byWidget;
+        for (const auto &[w, region] : m_paints) {
+            Paints &p = byWidget[w];
+            if (std::find(moving.begin(), moving.end(), w) != moving.end()) {
+                ++p.own;
+                continue;
+            }
+            if ((region - movingArea).isEmpty())
+                ++p.beneath;
+            else
+                ++p.unchanged;
+        }
+        return byWidget;
+    }
+
+private:
+    void look(bool count)
+    {
+        for (const QWidget *w : widgets()) {
+            std::vector<QVariant> now = shownValues(w);
+            auto &last = m_last[w];
+            if (count && last != now)
+                ++m_changes[w];
+            last = std::move(now);
+        }
+    }
+
+    const QWidget *m_window;
+    EventCounter &m_counter;
+    bool m_on = false;
+    double m_cpuS = 0;
+    std::map<const QWidget *, std::vector<QVariant>> m_last;
+    std::map<const QWidget *, long> m_changes;
+    std::vector<std::pair<const QWidget *, QRegion>> m_paints;
+};
+
+class PanelBench
+{
+public:
+    PanelBench(Station &station, gui::MainWindow &window, gui::ClockDriver &clock,
+               EventCounter &counter, bool audit)
+        : m_station(station)
+        , m_window(window)
+        , m_counter(counter)
+        , m_audit(&window, counter)
+        , m_auditOn(audit)
+    {
+        // After the window's own refresh, which the program connects first.
+        QObject::connect(&clock, &gui::ClockDriver::advanced, &window, [this] {
+            ++m_stationWakes;
+            m_audit.afterTick();
+        });
+    }
+
+    QWidget *widget(const char *name) const
+    {
+        auto *w = m_window.content()->findChild<QWidget *>(QString::fromLatin1(name));
+        if (!w)
+            throw std::runtime_error(std::string("no widget named ") + name);
+        return w;
+    }
+
+    // `seconds` of the event loop as the program runs it, reported under `prefix`. An audit
+    // tells the paints that showed a change from the others; its own CPU time is left out.
+    void measureIdle(const std::string &prefix, double seconds)
+    {
+        const std::uint64_t writes = m_window.projection().writes();
+        const long wakes = m_stationWakes;
+        if (m_auditOn)
+            m_audit.start();
+        Interval idle(m_counter);
+        runFor(static_cast<int>(seconds * 1000));
+        idle.end();
+        m_audit.stop();
+        idle.report(prefix, m_audit.cpuS());
+        const double s = idle.seconds();
+        report(prefix + "audit_cpu_percent", 100 * m_audit.cpuS() / s);
+        report(prefix + "station_wakes_per_s", static_cast<double>(m_stationWakes - wakes) / s);
+        report(prefix + "animation_frames_per_s", static_cast<double>(animationFrames()) / s);
+        report(prefix + "writes_per_s",
+               static_cast<double>(m_window.projection().writes() - writes) / s);
+        report(prefix + "rss_kb", static_cast<double>(statusKb("VmRSS")));
+        if (!m_auditOn)
+            return;
+
+        ChangeAudit::Paints total;
+        char line[240];
+        for (const auto &[w, p] : m_audit.paints()) {
+            total.own += p.own;
+            total.beneath += p.beneath;
+            total.unchanged += p.unchanged;
+            std::snprintf(line, sizeof line,
+                          "%saudit over %.1f s: %s painted %ld times for %ld animation frames and "
+                          "%ld changes, %ld beneath a widget that changed, %ld with nothing new",
+                          prefix.c_str(), s, nameOf(w).c_str(), p.own + p.beneath + p.unchanged,
+                          m_counter.timerEventsOf(w), m_audit.changesOf(w), p.beneath, p.unchanged);
+            note(line);
+        }
+        report(prefix + "changed_paints_per_s", static_cast<double>(total.own) / s);
+        report(prefix + "beneath_paints_per_s", static_cast<double>(total.beneath) / s);
+        report(prefix + "unchanged_paints_per_s", static_cast<double>(total.unchanged) / s);
+    }
+
+    // Until the grid has been painted once more, or 5 s.
+    void waitPainted(const QWidget *grid, long paintsBefore) const
+    {
+        const double deadline = nowMs() + 5000;
+        while (m_counter.paintsOf(grid) == paintsBefore && nowMs() < deadline)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+
+    void measureRecipePage(int repeat)
+    {
+        QWidget *mimicSwitch = widget("iSL1");
+        QWidget *pageSwitch = widget("iSL2");
+        QWidget *grid = widget("DBGrid1");
+        QWidget *rocker = widget("iSwitchRocker3Way1");
+        QWidget *caption = widget("Panel19");
+
+        // The touch of the page's switch, through Qt's input as a finger's, until the
+        // grid is on the screen.
+        std::vector<double> openEvent, openScreen;
+        for (int i = 0; i < repeat; ++i) {
+            click(mimicSwitch);
+            runFor(300);
+            const long before = m_counter.paintsOf(grid);
+            const double t0 = nowMs();
+            click(pageSwitch);
+            const double t1 = nowMs();
+            waitPainted(grid, before);
+            const double t2 = nowMs();
+            openEvent.push_back(t1 - t0);
+            openScreen.push_back(t2 - t0);
+        }
+        report("page.recipes", static_cast<double>(m_station.form().DBGrid1.shownRows().size()));
+        if (!grid->isVisible())
+            note("the recipe grid is not shown");
+        report("page.open_event_ms", median(openEvent));
+        report("page.open_screen_ms", median(openScreen));
+        report("page.open_screen_max_ms", *std::max_element(openScreen.begin(), openScreen.end()));
+        runFor(300);
+
+        // Events from the widgets' signals on, as a touch arrives at them: a step of the
+        // rocker, down and up in turn, and a touch on the title caption, which changes
+        // nothing.
+        // Short and many: ten for each opening. The thread's CPU time beside the wall time
+        // shows what a busy machine added.
+        const int steps = 10 * repeat;
+        std::vector<double> stepEvent, stepScreen, stepScreenCpu, captionEvent;
+        m_counter.reset();
+        for (int i = 0; i < steps; ++i) {
+            const long before = m_counter.paintsOf(grid);
+            const double cpu0 = threadCpuS();
+            const double t0 = nowMs();
+            QMetaObject::invokeMethod(rocker, i % 2 == 0 ? "downClicked" : "upClicked");
+            const double t1 = nowMs();
+            waitPainted(grid, before);
+            const double t2 = nowMs();
+            stepScreenCpu.push_back((threadCpuS() - cpu0) * 1e6);
+            stepEvent.push_back((t1 - t0) * 1000);
+            stepScreen.push_back((t2 - t0) * 1000);
+            if (m_station.form().DBGrid1.current != (i % 2 == 0 ? 1 : 0))
+                note("the rocker did not move the highlighted row");
+            runFor(50);
+        }
+        char line[200];
+        for (const auto &[name, n] : m_counter.paintsByName()) {
+            std::snprintf(line, sizeof line, "page: a rocker step paints %s %.1f times",
+                          name.c_str(), static_cast<double>(n) / steps);
+            note(line);
+        }
+        for (int i = 0; i < steps; ++i) {
+            const double t0 = nowMs();
+            QMetaObject::invokeMethod(caption, "clicked");
+            captionEvent.push_back((nowMs() - t0) * 1000);
+            runFor(50);
+        }
+        report("page.step_event_us", median(stepEvent));
+        report("page.step_screen_us", median(stepScreen));
+        report("page.step_screen_cpu_us", median(stepScreenCpu));
+        report("page.caption_event_us", median(captionEvent));
+
+        // The step taken apart: the station's handling, then the copy onto the widgets.
+        std::vector<double> stepCore, stepSync;
+        const auto &control = m_station.form().iSwitchRocker3Way1;
+        for (int i = 0; i < steps; ++i) {
+            const long before = m_counter.paintsOf(grid);
+            const double t0 = nowMs();
+            m_station.click(control, i % 2 == 0 ? control.onDownClick : control.onUpClick);
+            const double t1 = nowMs();
+            m_window.refresh();
+            const double t2 = nowMs();
+            waitPainted(grid, before);
+            stepCore.push_back((t1 - t0) * 1000);
+            stepSync.push_back((t2 - t1) * 1000);
+            runFor(50);
+        }
+        report("page.step_core_us", median(stepCore));
+        report("page.step_sync_us", median(stepSync));
+    }
+
+private:
+    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    long animationFrames() const
+    {
+        long frames = 0;
+        for (const QWidget *w : m_audit.widgets())
+            if (w->inherits("vantor::instruments::Animated"))
+                frames += m_counter.timerEventsOf(w);
+        return frames;
+    }
+
+    Station &m_station;
+    gui::MainWindow &m_window;
+    EventCounter &m_counter;
+    ChangeAudit m_audit;
+    bool m_auditOn;
+    long m_stationWakes = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Before any screen is opened: the work directory's recipe table.
+    if (argc == 4 && std::strcmp(argv[1], "--prepare") == 0) {
+        try {
+            writeRecipes(std::string(argv[2]) + "/Recepts.edb", std::atoi(argv[3]));
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    // As the program sets them up.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(vantor::instruments::Theme::standard().font(11));
+
+    QCommandLineParser parser;
+    const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Work directory."),
+                                 QStringLiteral("DIR"));
+    const QCommandLineOption startNs(QStringLiteral("start-ns"),
+                                     QStringLiteral("Realtime clock at the start, in ns."),
+                                     QStringLiteral("NS"), QStringLiteral("0"));
+    const QCommandLineOption firstFrameOnly(QStringLiteral("first-frame-only"),
+                                            QStringLiteral("Exit after the first frame."));
+    const QCommandLineOption idleSeconds(QStringLiteral("idle-seconds"),
+                                         QStringLiteral("Idle on the mimic, in seconds; 0: not."),
+                                         QStringLiteral("S"), QStringLiteral("10"));
+    const QCommandLineOption pageSeconds(
+        QStringLiteral("page-seconds"),
+        QStringLiteral("Idle on the recipe page, in seconds; 0: not."), QStringLiteral("S"),
+        QStringLiteral("0"));
+    const QCommandLineOption noAudit(
+        QStringLiteral("no-audit"),
+        QStringLiteral("Idle without the audit of which paints show a change."));
+    const QCommandLineOption repeat(QStringLiteral("repeat"),
+                                    QStringLiteral("Openings of the recipe page; 0: none."),
+                                    QStringLiteral("K"), QStringLiteral("5"));
+    parser.addOptions({dir, startNs, firstFrameOnly, idleSeconds, pageSeconds, noAudit, repeat});
+    parser.process(app);
+    if (!parser.isSet(dir)) {
+        std::fprintf(stderr, "panel_bench: --dir DIR is needed\n");
+        return 2;
+    }
+
+    EventCounter counter;
+    Station station(parser.value(dir).toStdString());
+    gui::MainWindow window(station);
+    QObject::connect(&window, &gui::MainWindow::stationEnded, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    station.start();
+    window.refresh();
+    counter.watchFirstFrame(&window, parser.value(startNs).toLongLong());
+    window.show();
+    gui::ClockDriver clock(station, 1);
+    window.setClockDriver(&clock);
+    QObject::connect(&clock, &gui::ClockDriver::advanced, &window, &gui::MainWindow::refresh);
+    PanelBench bench(station, window, clock, counter, !parser.isSet(noAudit));
+    clock.start();
+
+    report("panel.first_frame_ms", counter.waitForFirstFrame());
+    report("panel.rss_kb", static_cast<double>(statusKb("VmRSS")));
+    note(std::string("qt ") + qVersion());
+    note("widgets " + std::to_string(window.findChildren<QWidget *>().size() + 1));
+    if (parser.isSet(firstFrameOnly))
+        return 0;
+
+    try {
+        runFor(1000); // settle after the start
+        if (const double s = parser.value(idleSeconds).toDouble(); s > 0) {
+            station.act([&station] { station.plant().SetOutput(out::Conveyor); });
+            window.refresh();
+            runFor(1500);
+            const QWidget *conveyor = bench.widget("iTRN");
+            const bool flowing
+                = conveyor->property("flowOn").toBool() && conveyor->property("animating").toBool();
+            report("idle.conveyor_flowing", flowing ? 1 : 0);
+            bench.measureIdle("idle.", s);
+        }
+        if (const int k = parser.value(repeat).toInt(); k > 0) {
+            bench.measureRecipePage(k);
+            if (const double s = parser.value(pageSeconds).toDouble(); s > 0) {
+                runFor(1000);
+                bench.measureIdle("page.idle.", s);
+            }
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "panel_bench: %s\n", e.what());
+        return 1;
+    }
+    report("panel.rss_hwm_kb", static_cast<double>(statusKb("VmHWM")));
+    return 0;
+}
