@@ -298,11 +298,7 @@ private:
             break;
         case LonePost:
             m_foretold = false;
-            // Post after an Edit takes the edited row from the cursor, and after a Delete
-            // in between that left no rows it indexes an empty list. The station always
-            // posts right after Edit; left out here until the table checks it.
-            if (!m_table.empty())
-                refused([&] { m_table.Post(); });
+            refused([&] { m_table.Post(); });
             break;
         }
     }
@@ -382,14 +378,14 @@ private:
         const bool wasOpen = m_table.isOpen();
         // The row being changed: the current one of the table's list.
         const int index = m_table.currentIndex();
-        const std::int64_t rowid = m_foretold ? listedRowid(index, file) : 0;
+        const std::int64_t rowid
+            = m_foretold ? m_shown.at(static_cast<std::size_t>(index)).rowid : 0;
+        const bool gone = m_foretold && !listedRowInFile(index, file);
         const bool threw = refused([&] { m_table.Post(); });
         if (!m_foretold)
             return;
 
         changed.NAME = storedName(changed.NAME);
-        const bool gone = std::none_of(file.begin(), file.end(),
-                                       [&](const FileRow &row) { return row.rowid == rowid; });
         const bool taken = std::any_of(file.begin(), file.end(), [&](const FileRow &row) {
             return row.recipe.NAME == changed.NAME && row.rowid != rowid;
         });
@@ -419,13 +415,10 @@ private:
         const bool wasOpen = m_table.isOpen();
         const bool empty = m_table.names().empty();
         const int index = m_table.currentIndex();
-        const std::int64_t rowid = m_foretold && !empty ? listedRowid(index, file) : 0;
+        const bool gone = m_foretold && !empty && !listedRowInFile(index, file);
         const bool threw = refused([&] { m_table.Delete(); });
         if (!m_foretold)
             return;
-        const bool gone = !empty && std::none_of(file.begin(), file.end(), [&](const FileRow &row) {
-            return row.rowid == rowid;
-        });
         const bool expectRefusal = !wasOpen || empty || gone;
         if (threw != expectRefusal)
             fail(std::string(threw ? "refused" : "made") + " a deletion"
@@ -468,18 +461,14 @@ private:
         return m_foretold ? m_other->rows() : std::vector<FileRow>{};
     }
 
-    // The rowid of the listed row at `index`. A row that another program deleted may have
-    // left its rowid to a recipe stored since, and the table, which goes by the rowid alone,
-    // then changes or deletes that recipe instead of refusing: from there on nothing is
-    // foretold.
-    std::int64_t listedRowid(int index, const std::vector<FileRow> &file)
+    // The listed row at `index` is still in the file when a row has its rowid and its
+    // name: a rowid the file gave to a recipe stored since is not this row's.
+    bool listedRowInFile(int index, const std::vector<FileRow> &file) const
     {
         const FileRow &listed = m_shown.at(static_cast<std::size_t>(index));
-        for (const FileRow &row : file) {
-            if (row.rowid == listed.rowid && row.recipe.NAME != listed.recipe.NAME)
-                m_foretold = false;
-        }
-        return listed.rowid;
+        return std::any_of(file.begin(), file.end(), [&](const FileRow &row) {
+            return row.rowid == listed.rowid && row.recipe.NAME == listed.recipe.NAME;
+        });
     }
 
     // The table has just read the file: it lists the file's rows in browsing order.
@@ -493,6 +482,17 @@ private:
     // in the browsing order, and current.
     void placed(const FileRow &row)
     {
+        // A rowid still listed was left by a row another program deleted: the table
+        // reads the whole file again.
+        if (std::any_of(m_shown.begin(), m_shown.end(),
+                        [&](const FileRow &listed) { return listed.rowid == row.rowid; })) {
+            tableReadTheFile();
+            const auto at = std::find_if(m_shown.begin(), m_shown.end(),
+                                         [&](const FileRow &r) { return r.rowid == row.rowid; });
+            check(m_table.currentIndex() == static_cast<int>(at - m_shown.begin()),
+                  "the stored recipe is not current");
+            return;
+        }
         const auto at = std::lower_bound(
             m_shown.begin(), m_shown.end(), row, [](const FileRow &a, const FileRow &b) {
                 return std::tie(a.recipe.NAME, a.rowid) < std::tie(b.recipe.NAME, b.rowid);

@@ -319,3 +319,33 @@ TEST_F(RecipeTableTest, ADamagedDatabaseIsReportedAndLeftAlone)
     EXPECT_THROW(t.setUp(), TableError);
     EXPECT_EQ(dir.read("Recepts.edb"), bytes);
 }
+
+// Another program deletes a listed recipe and the file gives its rowid to one stored
+// since: the listed row is not that recipe, so changing or deleting it is refused, and
+// the list is read again.
+TEST_F(RecipeTableTest, ARowidReusedByTheFileIsNotTheListedRecipe)
+{
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    add(t, "А", 1);
+    query("DELETE FROM Recepts");
+    add(t, "Б", 2); // the file gives it the rowid "А" had
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"Б"})) << "the stale row is gone";
+
+    add(t, "В", 3);
+    ASSERT_EQ(t.current().NAME, "В");
+    // "В" has the highest rowid: the next recipe stored in the file gets it again.
+    query("DELETE FROM Recepts WHERE NAME = 'В'; INSERT INTO Recepts (NAME, W1) VALUES ('Г', 4)");
+    t.Edit();
+    t.buffer().W[0] = 99;
+    EXPECT_THROW(t.Post(), TableError);
+    EXPECT_EQ(query("SELECT NAME || ':' || W1 FROM Recepts ORDER BY NAME"), "Б:2|Г:4");
+
+    // An Edit whose row was deleted before the Post stores nothing.
+    t.First();
+    t.Edit();
+    t.Delete();
+    t.Delete();
+    EXPECT_THROW(t.Post(), TableError);
+}

@@ -36,7 +36,7 @@ const char *const insertRow
 const char *const updateRow
     = "UPDATE Recepts SET NAME = ?1, BUN1 = ?2, BUN2 = ?3, BUN3 = ?4, BUN4 = ?5, W1 = ?6, "
       "W2 = ?7, W3 = ?8, W4 = ?9, \"ADD\" = ?10, MIX = ?11, TIME = ?12, UNLD = ?13, TUNLD = ?14 "
-      "WHERE rowid = ?15";
+      "WHERE rowid = ?15 AND IFNULL(NAME, '') = ?16";
 
 // A prepared statement that finalizes itself.
 class Statement
@@ -284,6 +284,7 @@ void RecipeTable::Edit()
         fail("there is no recipe to change");
     m_state = State::Edit;
     m_buffer = current();
+    m_edited = m_records[static_cast<std::size_t>(m_index)].rowid;
 }
 
 void RecipeTable::requireWritable(const char *nothingDone) const
@@ -307,10 +308,17 @@ void RecipeTable::Post()
     if (!s.ok())
         fail(sqlite3_errmsg(m_db));
     bindRecipe(s.get(), r);
-    const std::int64_t editedRow
-        = inserting ? 0 : m_records[static_cast<std::size_t>(m_index)].rowid;
-    if (!inserting)
+    // The row edited, by its rowid and its name as listed: a rowid the file has given to
+    // another recipe since is no longer this recipe's.
+    const std::int64_t editedRow = inserting ? 0 : m_edited;
+    const auto edited = std::find_if(m_records.begin(), m_records.end(),
+                                     [&](const Row &row) { return row.rowid == editedRow; });
+    if (!inserting) {
+        if (edited == m_records.end())
+            throw TableError(deletedElsewhere);
         sqlite3_bind_int64(s.get(), 15, editedRow);
+        sqlite3_bind_text(s.get(), 16, edited->recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
+    }
     if (sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
@@ -320,7 +328,7 @@ void RecipeTable::Post()
         throw TableError(deletedElsewhere);
     }
     if (!inserting)
-        removeRow(static_cast<std::size_t>(m_index));
+        removeRow(static_cast<std::size_t>(edited - m_records.begin()));
     placeRow(rowid);
 }
 
@@ -329,8 +337,10 @@ void RecipeTable::Delete()
     requireWritable("рецепт не удалён");
     if (m_records.empty())
         fail("there is no recipe to delete");
-    Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1");
-    sqlite3_bind_int64(s.get(), 1, m_records[static_cast<std::size_t>(m_index)].rowid);
+    Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1 AND IFNULL(NAME, '') = ?2");
+    const Row &row = m_records[static_cast<std::size_t>(m_index)];
+    sqlite3_bind_int64(s.get(), 1, row.rowid);
+    sqlite3_bind_text(s.get(), 2, row.recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
     const bool gone = sqlite3_changes(m_db) == 0;
@@ -364,6 +374,14 @@ void RecipeTable::placeRow(std::int64_t rowid)
     if (sqlite3_step(q.get()) != SQLITE_ROW)
         fail(std::string("the recipe just stored cannot be read: ") + sqlite3_errmsg(m_db));
     Row row{rowid, readRecipe(q.get())};
+    // A listed row under the same rowid was deleted by another program, which the file
+    // has since reused: the list is stale, read it all.
+    if (std::any_of(m_records.begin(), m_records.end(),
+                    [&](const Row &listed) { return listed.rowid == rowid; })) {
+        reload();
+        moveTo(rowid);
+        return;
+    }
     const auto before = [](const Row &a, const Row &b) {
         return std::tie(a.recipe.NAME, a.rowid) < std::tie(b.recipe.NAME, b.rowid);
     };

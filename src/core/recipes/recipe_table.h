@@ -95,6 +95,7 @@ private:
     int m_index = 0;
     bool m_eof = true;
     State m_state = State::Browse;
+    std::int64_t m_edited = 0; // the rowid of the record Edit took
     Recipe m_buffer;
 };
 
