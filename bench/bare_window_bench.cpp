@@ -14,7 +14,9 @@ using namespace vantor::bench;
 
 int main(int argc, char *argv[])
 {
+    const std::int64_t mainNs = realtimeNs();
     QApplication app(argc, argv);
+    const std::int64_t appNs = realtimeNs();
     QCommandLineParser parser;
     const QCommandLineOption startNs(QStringLiteral("start-ns"),
                                      QStringLiteral("Realtime clock at the start, in ns."),
@@ -37,8 +39,16 @@ int main(int argc, char *argv[])
     timer.start(500);
 
     counter.watchFirstFrame(&window, parser.value(startNs).toLongLong());
+    const std::int64_t builtNs = realtimeNs();
     window.show();
+    const std::int64_t shownNs = realtimeNs();
     report("bare.first_frame_ms", counter.waitForFirstFrame());
+    note(startupSteps(parser.value(startNs).toLongLong(),
+                      {{"to main", mainNs},
+                       {"QApplication", appNs},
+                       {"window", builtNs},
+                       {"show", shownNs},
+                       {"to the frame", realtimeNs()}}));
     report("bare.rss_kb", static_cast<double>(statusKb("VmRSS")));
     if (parser.isSet(firstFrameOnly))
         return 0;

@@ -11,8 +11,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMetaProperty>
+#include <QMouseEvent>
 #include <QStyleFactory>
-#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -68,9 +68,9 @@ std::vector<QVariant> shownValues(const QWidget *w)
 
 // Which widgets show something new after each tick of the station, to tell the paints
 // that changed pixels from those that repainted what was there. A paint of a widget that
-// moved or changed is its own; one of another widget that lies wholly within the
-// rectangles of such widgets is the background beneath them, which Qt repaints under a
-// widget that is not opaque; any other shows nothing new.
+// moved or changed is its own. One of another widget that lies wholly within the
+// rectangles of such widgets repaints the background beneath them, as Qt does under a
+// widget that is not opaque; any other shows nothing new. Both are paints too many.
 class ChangeAudit
 {
 public:
@@ -258,9 +258,10 @@ public:
         QWidget *caption = widget("Panel19");
 
         // The touch of the page's switch, through Qt's input as a finger's, until the
-        // grid is on the screen.
+        // grid is on the screen. The first opening after the start is reported apart: it
+        // also grows the heap for the table's rows, which later openings find there.
         std::vector<double> openEvent, openScreen;
-        for (int i = 0; i < repeat; ++i) {
+        for (int i = -1; i < repeat; ++i) {
             click(mimicSwitch);
             runFor(300);
             const long before = m_counter.paintsOf(grid);
@@ -269,6 +270,10 @@ public:
             const double t1 = nowMs();
             waitPainted(grid, before);
             const double t2 = nowMs();
+            if (i < 0) {
+                report("page.open_first_screen_ms", t2 - t0);
+                continue;
+            }
             openEvent.push_back(t1 - t0);
             openScreen.push_back(t2 - t0);
         }
@@ -278,6 +283,24 @@ public:
         report("page.open_event_ms", median(openEvent));
         report("page.open_screen_ms", median(openScreen));
         report("page.open_screen_max_ms", *std::max_element(openScreen.begin(), openScreen.end()));
+
+        // The opening taken apart: the station's handling, then the copy onto the widgets.
+        std::vector<double> openCore, openSync;
+        for (int i = 0; i < repeat; ++i) {
+            click(mimicSwitch);
+            runFor(300);
+            const long before = m_counter.paintsOf(grid);
+            const double t0 = nowMs();
+            m_station.touch("iSL2");
+            const double t1 = nowMs();
+            m_window.refresh();
+            const double t2 = nowMs();
+            waitPainted(grid, before);
+            openCore.push_back(t1 - t0);
+            openSync.push_back(t2 - t1);
+        }
+        report("page.open_core_ms", median(openCore));
+        report("page.open_sync_ms", median(openSync));
         runFor(300);
 
         // Events from the widgets' signals on, as a touch arrives at them: a step of the
@@ -340,7 +363,19 @@ public:
     }
 
 private:
-    static void click(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // A press and a release in the middle of the widget, as a finger's arrive. Sent
+    // directly, so that the program needs no more libraries than the station does and
+    // its start compares with it.
+    static void click(QWidget *w)
+    {
+        const QPointF at = QRectF(w->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
 
     long animationFrames() const
     {
@@ -363,6 +398,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    const std::int64_t mainNs = realtimeNs();
     // Before any screen is opened: the work directory's recipe table.
     if (argc == 4 && std::strcmp(argv[1], "--prepare") == 0) {
         try {
@@ -378,6 +414,7 @@ int main(int argc, char *argv[])
     // As the program sets them up.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(vantor::instruments::Theme::standard().font(11));
+    const std::int64_t appNs = realtimeNs();
 
     QCommandLineParser parser;
     const QCommandLineOption dir(QStringLiteral("dir"), QStringLiteral("Work directory."),
@@ -408,14 +445,19 @@ int main(int argc, char *argv[])
     }
 
     EventCounter counter;
+    const std::int64_t parsedNs = realtimeNs();
     Station station(parser.value(dir).toStdString());
+    const std::int64_t stationNs = realtimeNs();
     gui::MainWindow window(station);
+    const std::int64_t windowNs = realtimeNs();
     QObject::connect(&window, &gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     station.start();
     window.refresh();
+    const std::int64_t startedNs = realtimeNs();
     counter.watchFirstFrame(&window, parser.value(startNs).toLongLong());
     window.show();
+    const std::int64_t shownNs = realtimeNs();
     gui::ClockDriver clock(station, 1);
     window.setClockDriver(&clock);
     QObject::connect(&clock, &gui::ClockDriver::advanced, &window, &gui::MainWindow::refresh);
@@ -424,6 +466,15 @@ int main(int argc, char *argv[])
 
     report("panel.first_frame_ms", counter.waitForFirstFrame());
     report("panel.rss_kb", static_cast<double>(statusKb("VmRSS")));
+    note(startupSteps(parser.value(startNs).toLongLong(),
+                      {{"to main", mainNs},
+                       {"QApplication", appNs},
+                       {"options", parsedNs},
+                       {"Station", stationNs},
+                       {"MainWindow", windowNs},
+                       {"start", startedNs},
+                       {"show", shownNs},
+                       {"to the frame", realtimeNs()}}));
     note(std::string("qt ") + qVersion());
     note("widgets " + std::to_string(window.findChildren<QWidget *>().size() + 1));
     if (parser.isSet(firstFrameOnly))

@@ -1,5 +1,6 @@
 #include "probe.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -18,6 +19,13 @@
 namespace vantor::bench {
 
 namespace {
+
+long threadSwitches()
+{
+    rusage thread{};
+    getrusage(RUSAGE_THREAD, &thread);
+    return thread.ru_nvcsw;
+}
 
 double seconds(const timeval &t)
 {
@@ -54,9 +62,7 @@ Usage usage()
     getrusage(RUSAGE_SELF, &self);
     u.cpuS = seconds(self.ru_utime) + seconds(self.ru_stime);
     u.processWakeups = self.ru_nvcsw;
-    rusage thread{};
-    getrusage(RUSAGE_THREAD, &thread);
-    u.mainWakeups = thread.ru_nvcsw;
+    u.mainWakeups = threadSwitches();
     std::error_code error;
     for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::string name;
@@ -67,6 +73,29 @@ Usage usage()
             u.threadWakeups[name + "/" + task.path().filename().string()] = wakeups;
     }
     return u;
+}
+
+std::int64_t realtimeNs()
+{
+    return nowNs(CLOCK_REALTIME);
+}
+
+std::string startupSteps(std::int64_t startNs,
+                         const std::vector<std::pair<const char *, std::int64_t>> &steps)
+{
+    std::string text = "start-up:";
+    std::int64_t last = startNs;
+    char part[80];
+    for (const auto &[what, ns] : steps) {
+        if (last > 0) {
+            std::snprintf(part, sizeof part, " %s %.1f ms,", what,
+                          static_cast<double>(ns - last) / 1e6);
+            text += part;
+        }
+        last = ns;
+    }
+    text.pop_back();
+    return text;
 }
 
 double threadCpuS()
@@ -104,6 +133,8 @@ EventCounter::EventCounter()
 {
     QCoreApplication::instance()->installEventFilter(this);
     QCoreApplication::instance()->installNativeEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { m_switchesAtSleep = threadSwitches(); });
 }
 
 EventCounter::~EventCounter()
@@ -121,6 +152,7 @@ void EventCounter::reset()
     m_paintsByName.clear();
     m_timersByName.clear();
     m_xEvents.clear();
+    m_loopWakeups = 0;
 }
 
 long EventCounter::xEvents() const
@@ -133,6 +165,7 @@ long EventCounter::xEvents() const
 
 bool EventCounter::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
+    awake();
     if (eventType != "xcb_generic_event_t")
         return false;
     // The first byte of every X event is its type; the top bit says it was sent by a client.
@@ -190,8 +223,17 @@ double EventCounter::waitForFirstFrame()
     return m_firstFrameMs;
 }
 
+void EventCounter::awake()
+{
+    if (m_switchesAtSleep >= 0) {
+        m_loopWakeups += threadSwitches() - m_switchesAtSleep;
+        m_switchesAtSleep = -1;
+    }
+}
+
 bool EventCounter::eventFilter(QObject *watched, QEvent *event)
 {
+    awake();
     if (event->type() == QEvent::Paint) {
         if (m_paintHook && watched->isWidgetType())
             m_paintHook(static_cast<const QWidget *>(watched),
@@ -254,6 +296,7 @@ void Interval::report(const std::string &prefix, double excludedCpuS) const
     bench::report(prefix + "cpu_percent", 100 * (m_end.cpuS - m_start.cpuS - excludedCpuS) / s);
     bench::report(prefix + "wakeups_per_s",
                   static_cast<double>(m_end.mainWakeups - m_start.mainWakeups) / s);
+    bench::report(prefix + "loop_wakeups_per_s", static_cast<double>(m_counter.loopWakeups()) / s);
     bench::report(prefix + "process_wakeups_per_s",
                   static_cast<double>(m_end.processWakeups - m_start.processWakeups) / s);
     bench::report(prefix + "paints_per_s", static_cast<double>(m_counter.paints()) / s);

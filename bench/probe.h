@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QEventLoop;
 class QWidget;
@@ -27,6 +29,13 @@ struct Usage
     std::map<std::string, long> threadWakeups; // by "name/id"
 };
 Usage usage();
+
+// The realtime clock, in ns: the clock the script passes as the start.
+std::int64_t realtimeNs();
+
+// Milliseconds between realtime clock readings, for notes on where start-up time goes.
+std::string startupSteps(std::int64_t startNs,
+                         const std::vector<std::pair<const char *, std::int64_t>> &steps);
 
 // CPU time of the calling thread, in seconds.
 double threadCpuS();
@@ -57,6 +66,10 @@ public:
     const std::map<std::string, long> &paintsByName() const { return m_paintsByName; }
     const std::map<std::string, long> &timersByName() const { return m_timersByName; }
     long xEvents() const;
+    // Of the main thread's wake-ups, those that ended a sleep of the event loop: from the
+    // loop's going to sleep to the first event after it. The others are waits within
+    // work (for the X server's answer, for a lock).
+    long loopWakeups() const { return m_loopWakeups; }
     const std::map<std::string, long> &xEventsByType() const { return m_xEvents; }
     // Sees every paint event with the region it paints, in the widget's coordinates.
     void setPaintHook(std::function<void(const QWidget *, const QRegion &)> hook)
@@ -75,11 +88,16 @@ protected:
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override;
 
 private:
+    // The first event after a sleep of the loop: the sleep's switches are wake-ups.
+    void awake();
+
     std::map<const QObject *, long> m_paints;
     std::map<const QObject *, long> m_timers;
     std::map<std::string, long> m_paintsByName;
     std::map<std::string, long> m_timersByName;
     std::map<std::string, long> m_xEvents;
+    long m_loopWakeups = 0;
+    long m_switchesAtSleep = -1; // while the loop sleeps
     std::function<void(const QWidget *, const QRegion &)> m_paintHook;
     const QWidget *m_firstFrameOf = nullptr;
     std::int64_t m_startNs = 0;
