@@ -144,12 +144,18 @@ std::uint64_t rowsReadByOneStep(int count)
     EXPECT_NE(model, nullptr);
     if (!model)
         return 0;
-    view->repaint();
+    QTest::qWait(100); // the page switch painted
     const std::uint64_t before = model->rowsRead();
+    PaintCounter counter(&window);
     QMetaObject::invokeMethod(window.findChild<QWidget *>(QStringLiteral("iSwitchRocker3Way1")),
                               "downClicked");
-    view->repaint();
+    QTest::qWait(50);
     EXPECT_EQ(station.form().DBGrid1.current, 1);
+    const std::string grid = "DBGrid1 (vantor::instruments::DataGrid)";
+    EXPECT_EQ(counter.painted[grid], 1);
+    counter.painted.erase(grid);
+    for (const auto &[name, paints] : counter.painted)
+        ADD_FAILURE() << "a step of the cursor painted " << name;
     return model->rowsRead() - before;
 }
 

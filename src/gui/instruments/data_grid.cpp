@@ -21,6 +21,8 @@ DataGrid::DataGrid(QWidget *parent)
     , m_textColor(Theme::standard().color("clLime"))
     , m_titleColor(Theme::standard().face())
 {
+    // It fills its whole rectangle: a step of the cursor repaints the grid alone.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DataGrid::setModel(QAbstractItemModel *model)
