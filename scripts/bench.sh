@@ -184,7 +184,7 @@ echo "idle measurements ${seconds} s each; medians of $repeat openings and first
 echo
 
 row() {
-    printf '%-42s %-46s %-12s %-36s %s\n' "$1" "$2" "$3" "$4" "$5"
+    printf '%-44s %-48s %-12s %-35s %s\n' "$1" "$2" "$3" "$4" "$5"
 }
 # ok [-v NAME=VALUE…] CONDITION: "ok" when the awk condition holds, otherwise "over".
 ok() {
