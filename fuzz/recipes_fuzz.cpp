@@ -277,7 +277,7 @@ private:
             find(m_in.ConsumeRandomLengthString(48));
             break;
         case FindCurrent:
-            find(m_table.current().NAME);
+            find(m_table.currentName());
             break;
         case OtherDeletes:
             m_other->deleteRow(m_in.ConsumeIntegralInRange(0, 8));
@@ -364,9 +364,17 @@ private:
     {
         const std::vector<FileRow> file = fileIfForetold();
         const bool empty = m_table.names().empty();
+        // Edit reads the record: one deleted by another program is refused, and the list
+        // read again.
+        const bool goneAtEdit
+            = m_foretold && !empty && !listedRowInFile(m_table.currentIndex(), file);
         const bool editRefused = refused([&] { m_table.Edit(); });
-        if (m_foretold)
-            check(editRefused == empty, "Edit refused with a record, or taken without one");
+        if (m_foretold) {
+            check(editRefused == (empty || goneAtEdit),
+                  "Edit refused with a record, or taken without one");
+            if (goneAtEdit)
+                tableReadTheFile();
+        }
         if (editRefused)
             return;
         if (m_foretold)

@@ -26,6 +26,14 @@ struct RecipePageTest : test::StationFixture
     {
         station->click(form().iSwitchRocker3Way1, form().iSwitchRocker3Way1.onDownClick);
     }
+    // Another program changing the recipe file.
+    void update(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(dir.file("Recepts.edb").c_str(), &db);
+        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
 };
 
 } // namespace
@@ -94,12 +102,6 @@ TEST_F(RecipePageTest, ARunStartedFromTheRecipePageLeavesItsRowsAndCursorAlone)
 // and says which field, and a run of a recipe changed so after it was chosen ends at once.
 TEST_F(RecipePageTest, ARecipeWithAValueOutsideTheEditorsRangesIsNotProduced)
 {
-    auto update = [this](const char *sql) {
-        sqlite3 *db = nullptr;
-        sqlite3_open(dir.file("Recepts.edb").c_str(), &db);
-        sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-    };
     update("UPDATE Recepts SET BUN1 = 1, W1 = -40 WHERE NAME = 'А'");
     touch("iSL1");
     touch("iSL2");
@@ -127,4 +129,27 @@ TEST_F(RecipePageTest, ARecipeWithAValueOutsideTheEditorsRangesIsNotProduced)
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[1],
               "рецепт «А» не годится для производства: W1 = 4294967336 вне допустимых пределов");
+}
+
+// The page lists names alone and reads a recipe when it is asked for: one deleted by
+// another program since the page opened is neither edited nor chosen, and the list is
+// read again; the panel keeps taking touches.
+TEST_F(RecipePageTest, ARecipeDeletedElsewhereIsNeitherEditedNorChosen)
+{
+    std::size_t listed = 3;
+    for (const char *action : {"dxfCB10", "dxfColorButton8"}) {
+        down();
+        const std::string name = form().DBGrid1.shownRows()[1];
+        update(("DELETE FROM Recepts WHERE NAME = '" + name + "'").c_str());
+        errors.clear();
+        touch(action);
+        EXPECT_EQ(errors, (std::vector<std::string>{"рецепт уже удалён другой программой"}))
+            << action;
+        EXPECT_FALSE(station->editor().EditorOpen) << action;
+        EXPECT_TRUE(form().form1.enabled) << action;
+        EXPECT_EQ(batch().SelectedRecipe, "") << action;
+        EXPECT_EQ(form().DBGrid1.shownRows().size(), --listed) << action;
+        touch("iSL1");
+        touch("iSL2");
+    }
 }

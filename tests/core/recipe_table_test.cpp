@@ -153,9 +153,9 @@ TEST_F(RecipeTableTest, ARecordDeletedByAnotherProgramIsReportedAndTheCursorStay
     t.Next();
     t.Next();
     ASSERT_EQ(t.current().NAME, "В");
+    t.Edit();
     query("DELETE FROM Recepts WHERE NAME IN ('Б', 'В')");
 
-    t.Edit();
     t.buffer().W[0] = 5;
     try {
         t.Post();
@@ -336,11 +336,18 @@ TEST_F(RecipeTableTest, ARowidReusedByTheFileIsNotTheListedRecipe)
     add(t, "В", 3);
     ASSERT_EQ(t.current().NAME, "В");
     // "В" has the highest rowid: the next recipe stored in the file gets it again.
-    query("DELETE FROM Recepts WHERE NAME = 'В'; INSERT INTO Recepts (NAME, W1) VALUES ('Г', 4)");
     t.Edit();
+    query("DELETE FROM Recepts WHERE NAME = 'В'; INSERT INTO Recepts (NAME, W1) VALUES ('Г', 4)");
     t.buffer().W[0] = 99;
     EXPECT_THROW(t.Post(), TableError);
     EXPECT_EQ(query("SELECT NAME || ':' || W1 FROM Recepts ORDER BY NAME"), "Б:2|Г:4");
+
+    // Read when asked for: the listed "Б", renamed by another program, is not shown as "Д".
+    t.First();
+    query("UPDATE Recepts SET NAME = 'Д', W1 = 5 WHERE NAME = 'Б'");
+    ASSERT_EQ(t.currentName(), "Б");
+    EXPECT_THROW(t.current(), TableError);
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"Г", "Д"})) << "the list is read again";
 
     // An Edit whose row was deleted before the Post stores nothing.
     t.First();

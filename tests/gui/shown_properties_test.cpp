@@ -1,6 +1,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "station_window.h"
@@ -37,8 +38,10 @@ protected:
         return {};
     }
 
-    // Returns how many properties it compared.
-    int expectEveryWidgetShowsItsControl() const
+    // Holds every control whose widget is in view against it; widgets out of view are
+    // brought up to date when they come into view. Returns how many properties it compared,
+    // and adds the controls it compared to `seen`.
+    int expectEveryWidgetInViewShowsItsControl(std::set<std::string> &seen) const
     {
         int compared = 0;
         for (const std::string &name : station->controlNames()) {
@@ -50,6 +53,9 @@ protected:
             }
             PropertyList shown;
             c.properties(shown);
+            const bool inView = w->isVisibleTo(w->window());
+            if (inView)
+                seen.insert(name);
             for (const Property &p : shown) {
                 const std::string printed = p.printed ? p.printed : "";
                 SCOPED_TRACE(name + " " + (p.widget ? p.widget : printed));
@@ -58,6 +64,8 @@ protected:
                     EXPECT_EQ(!w->isHidden(), c.shown());
                     continue;
                 }
+                if (!inView)
+                    continue;
                 QVariant onPanel = shownElsewhere(c, *w, printed);
                 if (p.widget) {
                     onPanel = w->property(p.widget);
@@ -83,6 +91,10 @@ TEST_F(ShownPropertiesTest, EveryWidgetShowsWhatItsControlPrints)
         std::function<void()> act;
     } steps[] = {
         {"fresh start", [] {}},
+        {"oven page", [this] { click("iSL4"); }},
+        {"calibration page", [this] { click("iSL3"); }},
+        {"control page", [this] { click("iSL5"); }},
+        {"back to the mimic", [this] { click("iSL1"); }},
         {"password asked on the recipe page",
          [this] {
              click("iSL2");
@@ -97,11 +109,16 @@ TEST_F(ShownPropertiesTest, EveryWidgetShowsWhatItsControlPrints)
              advance(40);
          }},
     };
+    std::set<std::string> seen;
     for (const auto &s : steps) {
         SCOPED_TRACE(s.what);
         s.act();
-        // Every control has something besides Visible, most a good deal more.
-        EXPECT_GT(expectEveryWidgetShowsItsControl(),
-                  static_cast<int>(station->controlNames().size()));
+        EXPECT_GT(expectEveryWidgetInViewShowsItsControl(seen), 50);
+    }
+    // Every control was in view at some step but those of the two frames not opened here.
+    for (const std::string &name : station->controlNames()) {
+        const bool unopened = name.starts_with(station->resumeOffer().form.name())
+            || name.starts_with(station->editor().warning.name());
+        EXPECT_EQ(seen.contains(name), !unopened) << name;
     }
 }

@@ -42,8 +42,8 @@ void RecipeBrowser::dxfColorButton8Click()
 
 void RecipeBrowser::openEditor(bool newRecipe)
 {
-    m_links.mainWindow.enabled = false;
     m_links.editor.open(newRecipe);
+    m_links.mainWindow.enabled = false;
 }
 
 } // namespace vantor

@@ -56,8 +56,9 @@ void RecipeEditor::open(bool newRecipe)
 
 void RecipeEditor::fill()
 {
-    EditorOpen = true;
+    // Read first: a recipe deleted by another program meanwhile leaves the editor closed.
     const Recipe r = NewRecipe ? Recipe{} : m_recipes.current();
+    EditorOpen = true;
     m_loading = true;
     Label1.caption = r.NAME;
     for (int i = 0; i < 4; ++i) {
@@ -123,7 +124,7 @@ void RecipeEditor::dxfColorButton2Click()
         if (name.empty())
             return;
         for (m_recipes.First(); !m_recipes.Eof(); m_recipes.Next()) {
-            if (m_recipes.current().NAME == name) {
+            if (m_recipes.currentName() == name) {
                 warn("РЕЦЕПТ С ТАКИМ НАЗВАНИЕМ", "УЖЕ ЕСТЬ В БАЗЕ ДАННЫХ !");
                 return;
             }

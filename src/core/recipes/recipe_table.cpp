@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <ranges>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <tuple>
@@ -17,10 +18,10 @@ const char *const createTable
       "\"ADD\" INTEGER, \"MIX\" INTEGER, \"TIME\" INTEGER, \"UNLD\" INTEGER, \"TUNLD\" INTEGER);"
       "CREATE UNIQUE INDEX PriKey ON Recepts(\"NAME\");";
 
-// All read the rowid, then the columns in the order `readRecipe` takes them.
-const char *const selectAll
-    = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
-      "FROM Recepts ORDER BY NAME, rowid";
+// The list holds rowids and names alone, read in the order of the NAME index; a record's
+// fields are read when it is asked for.
+const char *const selectNames = "SELECT rowid, NAME FROM Recepts ORDER BY NAME, rowid";
+// These read the rowid, then the columns in the order `readRecipe` takes them.
 const char *const selectByRowid
     = "SELECT rowid, NAME, BUN1, BUN2, BUN3, BUN4, W1, W2, W3, W4, \"ADD\", MIX, TIME, UNLD, TUNLD "
       "FROM Recepts WHERE rowid = ?1";
@@ -189,7 +190,7 @@ void RecipeTable::setUp()
     }
     if (!hasTable && sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK)
         refuse({});
-    if (!Statement(db, selectAll).ok())
+    if (!Statement(db, selectByRowid).ok())
         refuse("the table Recepts lacks the recipe fields");
     m_db = db;
     m_unavailable.clear();
@@ -218,43 +219,65 @@ void RecipeTable::close()
 
 void RecipeTable::reload()
 {
-    Statement q(m_db, selectAll);
+    Statement q(m_db, selectNames);
     if (!q.ok())
         fail(sqlite3_errmsg(m_db));
-    std::vector<Row> rows;
+    std::vector<std::int64_t> rowids;
+    std::vector<std::string> names;
     int rc;
-    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
-        rows.push_back({sqlite3_column_int64(q.get(), 0), readRecipe(q.get())});
+    while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+        rowids.push_back(sqlite3_column_int64(q.get(), 0));
+        const auto *name = sqlite3_column_text(q.get(), 1);
+        names.emplace_back(name ? reinterpret_cast<const char *>(name) : "");
+    }
     if (rc != SQLITE_DONE)
         fail(sqlite3_errmsg(m_db));
-    m_records = std::move(rows);
-    m_names.clear();
-    m_names.reserve(m_records.size());
-    for (const Row &row : m_records)
-        m_names.push_back(row.recipe.NAME);
+    m_rowids = std::move(rowids);
+    m_names = std::move(names);
     ++m_revision;
     // Another program may have deleted rows: the cursor stays on the list.
-    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_records.size()) - 1));
+    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_rowids.size()) - 1));
 }
 
 void RecipeTable::moveTo(std::int64_t rowid)
 {
-    for (std::size_t i = 0; i < m_records.size(); ++i) {
-        if (m_records[i].rowid == rowid)
+    for (std::size_t i = 0; i < m_rowids.size(); ++i) {
+        if (m_rowids[i] == rowid)
             m_index = static_cast<int>(i);
     }
-    m_eof = m_records.empty();
+    m_eof = m_rowids.empty();
+}
+
+std::optional<Recipe> RecipeTable::readRow(std::int64_t rowid) const
+{
+    Statement q(m_db, selectByRowid);
+    if (!q.ok())
+        fail(sqlite3_errmsg(m_db));
+    sqlite3_bind_int64(q.get(), 1, rowid);
+    const int rc = sqlite3_step(q.get());
+    if (rc == SQLITE_ROW)
+        return readRecipe(q.get());
+    if (rc != SQLITE_DONE)
+        fail(sqlite3_errmsg(m_db));
+    return std::nullopt;
+}
+
+void RecipeTable::forgetGoneRow(std::int64_t rowid)
+{
+    reload();
+    moveTo(rowid);
+    throw TableError(deletedElsewhere);
 }
 
 void RecipeTable::First()
 {
     m_index = 0;
-    m_eof = m_records.empty();
+    m_eof = m_rowids.empty();
 }
 
 void RecipeTable::Next()
 {
-    if (m_index + 1 < static_cast<int>(m_records.size()))
+    if (m_index + 1 < static_cast<int>(m_rowids.size()))
         ++m_index;
     else
         m_eof = true;
@@ -264,12 +287,25 @@ void RecipeTable::Prior()
 {
     if (m_index > 0)
         --m_index;
-    m_eof = m_records.empty();
+    m_eof = m_rowids.empty();
 }
 
-Recipe RecipeTable::current() const
+Recipe RecipeTable::current()
 {
-    return m_records.empty() ? Recipe{} : m_records[static_cast<std::size_t>(m_index)].recipe;
+    if (m_rowids.empty())
+        return {};
+    const auto i = static_cast<std::size_t>(m_index);
+    std::optional<Recipe> stored = m_db ? readRow(m_rowids[i]) : std::nullopt;
+    // A rowid the file has given to another recipe since is not the listed one.
+    if (!stored || stored->NAME != m_names[i])
+        forgetGoneRow(m_rowids[i]);
+    return std::move(*stored);
+}
+
+const std::string &RecipeTable::currentName() const
+{
+    static const std::string none;
+    return m_names.empty() ? none : m_names[static_cast<std::size_t>(m_index)];
 }
 
 void RecipeTable::Append()
@@ -280,11 +316,11 @@ void RecipeTable::Append()
 
 void RecipeTable::Edit()
 {
-    if (m_records.empty())
+    if (m_rowids.empty())
         fail("there is no recipe to change");
-    m_state = State::Edit;
     m_buffer = current();
-    m_edited = m_records[static_cast<std::size_t>(m_index)].rowid;
+    m_state = State::Edit;
+    m_edited = m_rowids[static_cast<std::size_t>(m_index)];
 }
 
 void RecipeTable::requireWritable(const char *nothingDone) const
@@ -311,86 +347,74 @@ void RecipeTable::Post()
     // The row edited, by its rowid and its name as listed: a rowid the file has given to
     // another recipe since is no longer this recipe's.
     const std::int64_t editedRow = inserting ? 0 : m_edited;
-    const auto edited = std::find_if(m_records.begin(), m_records.end(),
-                                     [&](const Row &row) { return row.rowid == editedRow; });
+    const auto edited = std::find(m_rowids.begin(), m_rowids.end(), editedRow);
+    const auto editedIndex = static_cast<std::size_t>(edited - m_rowids.begin());
     if (!inserting) {
-        if (edited == m_records.end())
+        if (edited == m_rowids.end())
             throw TableError(deletedElsewhere);
         sqlite3_bind_int64(s.get(), 15, editedRow);
-        sqlite3_bind_text(s.get(), 16, edited->recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(s.get(), 16, m_names[editedIndex].c_str(), -1, SQLITE_TRANSIENT);
     }
     if (sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
-    if (!inserting && sqlite3_changes(m_db) == 0) {
-        reload();
-        moveTo(rowid);
-        throw TableError(deletedElsewhere);
-    }
+    if (!inserting && sqlite3_changes(m_db) == 0)
+        forgetGoneRow(rowid);
     if (!inserting)
-        removeRow(static_cast<std::size_t>(edited - m_records.begin()));
+        removeRow(editedIndex);
     placeRow(rowid);
 }
 
 void RecipeTable::Delete()
 {
     requireWritable("рецепт не удалён");
-    if (m_records.empty())
+    if (m_rowids.empty())
         fail("there is no recipe to delete");
     Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1 AND IFNULL(NAME, '') = ?2");
-    const Row &row = m_records[static_cast<std::size_t>(m_index)];
-    sqlite3_bind_int64(s.get(), 1, row.rowid);
-    sqlite3_bind_text(s.get(), 2, row.recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
+    const auto index = static_cast<std::size_t>(m_index);
+    sqlite3_bind_int64(s.get(), 1, m_rowids[index]);
+    sqlite3_bind_text(s.get(), 2, m_names[index].c_str(), -1, SQLITE_TRANSIENT);
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
         fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
-    const bool gone = sqlite3_changes(m_db) == 0;
-    if (gone)
-        reload();
-    else
-        removeRow(static_cast<std::size_t>(m_index));
-    m_eof = m_records.empty();
-    if (gone)
-        throw TableError(deletedElsewhere);
+    if (sqlite3_changes(m_db) == 0)
+        forgetGoneRow(m_rowids[index]);
+    removeRow(index);
+    m_eof = m_rowids.empty();
 }
 
 // The list follows a change the station made itself without reading the table again:
 // at a hundred thousand recipes a store costs one lookup, not a reload.
 void RecipeTable::removeRow(std::size_t index)
 {
-    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
+    m_rowids.erase(m_rowids.begin() + static_cast<std::ptrdiff_t>(index));
     m_names.erase(m_names.begin() + static_cast<std::ptrdiff_t>(index));
     ++m_revision;
-    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_records.size()) - 1));
+    m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_rowids.size()) - 1));
 }
 
 // Reads the row back as stored and puts it in its place in the browsing order; it
 // becomes current.
 void RecipeTable::placeRow(std::int64_t rowid)
 {
-    Statement q(m_db, selectByRowid);
-    if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
-    sqlite3_bind_int64(q.get(), 1, rowid);
-    if (sqlite3_step(q.get()) != SQLITE_ROW)
+    const std::optional<Recipe> stored = readRow(rowid);
+    if (!stored)
         fail(std::string("the recipe just stored cannot be read: ") + sqlite3_errmsg(m_db));
-    Row row{rowid, readRecipe(q.get())};
     // A listed row under the same rowid was deleted by another program, which the file
     // has since reused: the list is stale, read it all.
-    if (std::any_of(m_records.begin(), m_records.end(),
-                    [&](const Row &listed) { return listed.rowid == rowid; })) {
+    if (std::find(m_rowids.begin(), m_rowids.end(), rowid) != m_rowids.end()) {
         reload();
         moveTo(rowid);
         return;
     }
-    const auto before = [](const Row &a, const Row &b) {
-        return std::tie(a.recipe.NAME, a.rowid) < std::tie(b.recipe.NAME, b.rowid);
-    };
-    const auto at = std::lower_bound(m_records.begin(), m_records.end(), row, before);
-    const auto index = at - m_records.begin();
-    m_names.insert(m_names.begin() + index, row.recipe.NAME);
-    m_records.insert(at, std::move(row));
+    // Its place in the order of (NAME, rowid).
+    const auto rows = std::views::iota(std::size_t{0}, m_names.size());
+    const auto at = std::ranges::partition_point(rows, [&](std::size_t i) {
+        return std::tie(m_names[i], m_rowids[i]) < std::tie(stored->NAME, rowid);
+    }) - rows.begin();
+    m_names.insert(m_names.begin() + at, stored->NAME);
+    m_rowids.insert(m_rowids.begin() + at, rowid);
     ++m_revision;
-    m_index = static_cast<int>(index);
+    m_index = static_cast<int>(at);
     m_eof = false;
 }
 

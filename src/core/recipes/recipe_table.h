@@ -49,10 +49,12 @@ public:
     void Next();
     void Prior();
     bool Eof() const { return m_eof; }
-    bool empty() const { return m_records.empty(); }
-    // The current record, or an empty one when the table has none.
-    Recipe current() const;
-    int currentIndex() const { return m_records.empty() ? -1 : m_index; }
+    bool empty() const { return m_rowids.empty(); }
+    // The current record as stored now, or an empty one when the table has none. Throws
+    // TableError, and reads the list again, when another program has deleted it.
+    Recipe current();
+    const std::string &currentName() const;
+    int currentIndex() const { return m_rowids.empty() ? -1 : m_index; }
     // The names in browsing order, and a revision that grows whenever they are read again.
     const std::vector<std::string> &names() const { return m_names; }
     std::uint64_t revision() const { return m_revision; }
@@ -70,15 +72,12 @@ public:
     std::optional<Recipe> find(const std::string &name) const;
 
 private:
-    struct Row
-    {
-        std::int64_t rowid;
-        Recipe recipe;
-    };
     enum class State { Browse, Insert, Edit };
 
     void reload();
     void moveTo(std::int64_t rowid);
+    std::optional<Recipe> readRow(std::int64_t rowid) const;
+    [[noreturn]] void forgetGoneRow(std::int64_t rowid);
     void removeRow(std::size_t index);
     void placeRow(std::int64_t rowid);
     void requireWritable(const char *nothingDone) const;
@@ -89,7 +88,8 @@ private:
     std::string m_unavailable; // why the file could not be used, when it could not
     bool m_lockedAtSetUp = false;
     bool m_open = false;
-    std::vector<Row> m_records;
+    // The listed records in browsing order: their rowids and names.
+    std::vector<std::int64_t> m_rowids;
     std::vector<std::string> m_names;
     std::uint64_t m_revision = 0;
     int m_index = 0;

@@ -179,8 +179,15 @@ void Projection::sync()
         QWidget *w = b.widget;
         if (!w)
             continue;
-        // State first, so that a widget coming into view already shows the right thing;
-        // the rows before the current row, which is kept in view among them.
+        if (w->testAttribute(Qt::WA_Disabled) == b.control->enabled)
+            w->setEnabled(b.control->enabled);
+        if (w->isHidden() == b.control->shown())
+            w->setVisible(b.control->shown());
+        // A widget out of view waits: bindings go parents first, so the pass that brings it
+        // into view writes it. Its window need not be shown yet.
+        if (!b.written.empty() && !w->isVisibleTo(w->window()))
+            continue;
+        // The rows before the current row, which is kept in view among them.
         if (b.rows)
             b.rows->follow();
         shown.clear();
@@ -198,10 +205,6 @@ void Projection::sync()
             b.fields[i].property.write(w, toVariant(value));
             ++m_writes;
         }
-        if (w->testAttribute(Qt::WA_Disabled) == b.control->enabled)
-            w->setEnabled(b.control->enabled);
-        if (w->isHidden() == b.control->shown())
-            w->setVisible(b.control->shown());
     }
 }
 
