@@ -408,9 +408,10 @@ void RecipeTable::placeRow(std::int64_t rowid)
     }
     // Its place in the order of (NAME, rowid).
     const auto rows = std::views::iota(std::size_t{0}, m_names.size());
-    const auto at = std::ranges::partition_point(rows, [&](std::size_t i) {
+    const auto before = [&](std::size_t i) {
         return std::tie(m_names[i], m_rowids[i]) < std::tie(stored->NAME, rowid);
-    }) - rows.begin();
+    };
+    const auto at = std::ranges::partition_point(rows, before) - rows.begin();
     m_names.insert(m_names.begin() + at, stored->NAME);
     m_rowids.insert(m_rowids.begin() + at, rowid);
     ++m_revision;
