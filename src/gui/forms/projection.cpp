@@ -34,6 +34,17 @@ struct ToVariant
     QVariant operator()(ScreenPoint p) const { return QPoint(p.x, p.y); }
 };
 
+// Whether the widget shows once its window does; walked inline, as every sync asks it of
+// every binding.
+bool inView(const QWidget *w)
+{
+    for (; !w->isHidden(); w = w->parentWidget()) {
+        if (w->isWindow() || !w->parentWidget())
+            return true;
+    }
+    return false;
+}
+
 QMetaProperty findProperty(const QWidget *widget, const Property &wanted)
 {
     const QMetaObject *meta = widget->metaObject();
@@ -185,7 +196,7 @@ void Projection::sync()
             w->setVisible(b.control->shown());
         // A widget out of view waits: bindings go parents first, so the pass that brings it
         // into view writes it. Its window need not be shown yet.
-        if (!b.written.empty() && !w->isVisibleTo(w->window()))
+        if (!b.written.empty() && !inView(w))
             continue;
         // The rows before the current row, which is kept in view among them.
         if (b.rows)
