@@ -110,6 +110,51 @@ TEST_F(FramesTest, ThePromptEndsJustLeftOfTheEntryField)
     EXPECT_GT(left, 100) << "a short prompt keeps to the right";
 }
 
+// The entry field shows what the keyboard holds as a text field would: a name of the
+// longest length whole, in the widest letters, and of anything longer at least its end.
+TEST_F(FramesTest, TheEntryFieldKeepsTheEndOfTheTextInView)
+{
+    QWidget *entry = widget("Edit1", "Form2");
+    auto *typed = dynamic_cast<Label *>(station->control("Form2.Edit1"));
+    ASSERT_NE(typed, nullptr);
+    const auto shot = [&](const QString &text) {
+        station->act([&] { typed->caption = text.toStdString(); });
+        window->refresh();
+        return entry->grab().toImage();
+    };
+    const auto changed = [](QString text, qsizetype at) {
+        text[at] = text[at] == QChar(u'Г') ? QChar(u'Т') : QChar(u'Г');
+        return text;
+    };
+    const struct
+    {
+        QString text;
+        bool whole;
+    } cases[] = {
+        {QStringLiteral("593"), true},
+        {QString(20, QChar(u'Щ')), true},
+        {QStringLiteral("ЖМЮШЩЖМЮШЩЖМЮШЩЖМЮШ"), true},
+        {QStringLiteral("ПЕСОК ДЛЯ ШТУКАТУРКИ ФАСАДНОЙ ЖЁЛТЫЙ"), false},
+        {QString(60, QChar(u'Ш')) + QStringLiteral("ИЙ"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QImage shown = shot(c.text);
+        EXPECT_TRUE(shot(changed(c.text, c.text.size() - 1)) != shown) << "last letter out of view";
+        if (c.whole) {
+            EXPECT_TRUE(shot(changed(c.text, 0)) != shown) << "first letter out of view";
+        }
+        // The lettering keeps off the sunken edge: two pixels of bevel, then white air.
+        const QRgb white = rgb("clWhite").rgb();
+        for (int y = 2; y < shown.height() - 2; ++y) {
+            for (int air = 0; air < 4; ++air) {
+                for (int x : {2 + air, shown.width() - 3 - air})
+                    ASSERT_EQ(shown.pixel(x, y), white) << "ink at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(FramesTest, ARecipeEditorSlidesInOverTheTabArea)
 {
     askForRecipePassword();
