@@ -163,6 +163,9 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "up" || command == "down") {
         arguments(1);
         rockerClick(w[1], command == "up");
+    } else if (command == "row") {
+        arguments(2);
+        rowClick(w[1], w[2]);
     } else if (command == "type") {
         arguments(1);
         typeText(w[1]);
@@ -248,6 +251,23 @@ void ScriptRunner::rockerClick(const std::string &name, bool up)
     if (!rocker)
         throw ScriptError{name + " is no three-way rocker"};
     station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
+}
+
+// Rows count from 1, as the grid lists them; a row past the last is a touch below it.
+void ScriptRunner::rowClick(const std::string &name, const std::string &row)
+{
+    auto *grid = dynamic_cast<Grid *>(station().control(name));
+    if (!grid)
+        throw ScriptError{name + " is no grid"};
+    const bool digits = !row.empty() && row.size() <= 9
+        && row.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(row) : 0;
+    if (number < 1)
+        throw ScriptError{"row takes a row number from 1"};
+    station().click(*grid, [grid, number] {
+        if (grid->onRowClick)
+            grid->onRowClick(number - 1);
+    });
 }
 
 void ScriptRunner::print(const std::string &name)

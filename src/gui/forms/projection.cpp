@@ -130,6 +130,15 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
         });
         return;
     }
+    if (auto *grid = dynamic_cast<const Grid *>(&control)) {
+        TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
+            m_click(*grid, [grid, row] {
+                if (grid->onRowClick)
+                    grid->onRowClick(row);
+            });
+        });
+        return;
+    }
     if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
         TouchRelay::connect(widget, "upClicked()",
                             [this, rocker](int) { m_click(*rocker, rocker->onUpClick); });

@@ -29,8 +29,9 @@ QVariant toVariant(const PropertyValue &value);
 // A grid's rows reach its widget as a model of them (`GridModel`) in the widget's `model`.
 // A widget's `clicked()` becomes a touch on its control, a page control's `tabClicked(int)`
 // a touch on that tab sheet, a three-way rocker's `upClicked()` and `downClicked()` a click
-// on that handler. Widgets keep no state of their own: after an event `sync()` writes onto
-// them what the model shows differently from what it wrote last.
+// on that handler, a grid's `rowClicked(int)` a click on that row. Widgets keep no state of
+// their own: after an event `sync()` writes onto them what the model shows differently from
+// what it wrote last.
 class Projection
 {
 public:
