@@ -3,6 +3,7 @@
 #include "named_values.h"
 #include "station.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -198,8 +199,11 @@ void ScriptRunner::startStation()
     if (m_station)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
-    m_station->setErrorBox(
-        [this](const std::string &message) { m_out << "error box: " << message << '\n'; });
+    // A message's lines (the file's full path under what happened) joined as a caption's.
+    m_station->setErrorBox([this](std::string message) {
+        std::replace(message.begin(), message.end(), '\n', '|');
+        m_out << "error box: " << message << '\n';
+    });
     m_station->start();
 }
 

@@ -88,7 +88,8 @@ TEST_F(PasswordLock, AnUnusableStoredPasswordKeepsTheLockClosedAndSaysSo)
     enter();
     EXPECT_EQ(form().dxfCB12.color, Color::clRed);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("the stored password is unusable"), std::string::npos);
+    EXPECT_EQ(errors[0].rfind("Пароль в файле настроек Vantor.ini непригоден: ", 0), 0u)
+        << errors[0];
 
     seconds(1);
     touch("dxfCB12");

@@ -1,4 +1,6 @@
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 
 #include "forms/error_box.h"
 #include "instruments/theme.h"
@@ -183,4 +185,39 @@ TEST_F(FramesTest, AFrameComingIntoViewGoesInFrontAndErrorsStayInFrontOfAll)
     window->refresh();
     EXPECT_GT(stacking(frame("Form4")), stacking(frame("Form2")));
     EXPECT_GT(stacking(window->errorBox()), stacking(frame("Form4")));
+}
+
+// The message says what happened and names the file; the path beneath it, smaller, wraps
+// at its slashes and stays whole inside the box however deep the directory.
+TEST_F(FramesTest, AnErrorShowsTheFullPathSmallerUnderItsMessage)
+{
+    window->show();
+    gui::ErrorBox *box = window->errorBox();
+    const QString said = QStringLiteral("Файл рецептов Recepts.edb повреждён: рецепты недоступны, "
+                                        "файл не изменён");
+    QString path;
+    for (int i = 0; i < 12; ++i)
+        path += QStringLiteral("/участок%1").arg(i);
+    path += QStringLiteral("/Recepts.edb");
+    box->showMessage(said + QLatin1Char('\n') + path);
+    box->showMessage(QStringLiteral("Unable to write to /tmp/Vantor.ini"));
+    QCoreApplication::processEvents();
+
+    auto *message = box->findChild<QLabel *>(QStringLiteral("message"));
+    auto *detail = box->findChild<QLabel *>(QStringLiteral("detail"));
+    ASSERT_TRUE(message && detail);
+    EXPECT_EQ(message->text(), said);
+    EXPECT_FALSE(detail->isHidden());
+    EXPECT_EQ(QString(detail->text()).remove(QChar(0x200B)), path);
+    EXPECT_LT(QFontInfo(detail->font()).pixelSize(), QFontInfo(message->font()).pixelSize());
+    const QRect inside = detail->parentWidget()->rect();
+    const QRect shown(detail->mapTo(detail->parentWidget(), QPoint(0, 0)), detail->size());
+    EXPECT_TRUE(inside.contains(shown)) << "the path runs out of the box";
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << "the path is cut";
+
+    // A message of one line shows alone.
+    box->dismiss();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(message->text(), QStringLiteral("Unable to write to /tmp/Vantor.ini"));
+    EXPECT_TRUE(detail->isHidden());
 }

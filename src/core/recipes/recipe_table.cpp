@@ -1,5 +1,8 @@
 #include "recipe_table.h"
 
+#include "../file_message.h"
+#include "sqlite_reason.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -138,9 +141,10 @@ RecipeTable::~RecipeTable()
     sqlite3_close_v2(m_db);
 }
 
+// `what` goes on from "Файл рецептов Recepts.edb": what is wrong, then what it cost.
 void RecipeTable::fail(const std::string &what) const
 {
-    throw TableError(m_path + ": " + what);
+    throw TableError(fileMessage("Файл рецептов " + fileName(m_path) + " " + what, m_path));
 }
 
 void RecipeTable::setUp()
@@ -152,19 +156,19 @@ void RecipeTable::setUp()
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        const std::string why = sqliteReason(db ? sqlite3_errcode(db) : SQLITE_CANTOPEN);
         sqlite3_close_v2(db);
-        m_unavailable = m_path + ": " + why;
-        fail(why + "; the station runs without recipes");
+        m_unavailable = why;
+        fail(why + ": рецепты недоступны");
     }
     sqlite3_busy_timeout(db, 2000);
     auto refuse = [&](const std::string &why) {
-        const std::string msg = why.empty() ? sqlite3_errmsg(db) : why;
         const int code = sqlite3_errcode(db);
+        const std::string msg = why.empty() ? sqliteReason(code) : why;
         m_lockedAtSetUp = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_close_v2(db);
-        m_unavailable = m_path + ": " + msg;
-        fail(msg + "; the file is left as it is and the station runs without recipes");
+        m_unavailable = msg;
+        fail(msg + ": рецепты недоступны, файл не изменён");
     };
 
     // No WAL: nothing but the database file itself lies beside the station.
@@ -178,7 +182,7 @@ void RecipeTable::setUp()
             refuse({});
         const auto *verdict = sqlite3_column_text(check.get(), 0);
         if (!verdict || std::string(reinterpret_cast<const char *>(verdict)) != "ok")
-            refuse("the database is damaged");
+            refuse("повреждён");
     }
     bool hasTable = false;
     {
@@ -190,7 +194,7 @@ void RecipeTable::setUp()
     if (!hasTable && sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK)
         refuse({});
     if (!Statement(db, selectAll).ok())
-        refuse("the table Recepts lacks the recipe fields");
+        refuse("не содержит полей рецептов в таблице Recepts");
     m_db = db;
     m_unavailable.clear();
     m_lockedAtSetUp = false;
@@ -220,13 +224,13 @@ void RecipeTable::reload()
 {
     Statement q(m_db, selectAll);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": список рецептов не прочитан");
     std::vector<Row> rows;
     int rc;
     while ((rc = sqlite3_step(q.get())) == SQLITE_ROW)
         rows.push_back({sqlite3_column_int64(q.get(), 0), readRecipe(q.get())});
     if (rc != SQLITE_DONE)
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": список рецептов не прочитан");
     m_records = std::move(rows);
     m_names.clear();
     m_names.reserve(m_records.size());
@@ -281,7 +285,7 @@ void RecipeTable::Append()
 void RecipeTable::Edit()
 {
     if (m_records.empty())
-        fail("there is no recipe to change");
+        fail("пуст: изменять нечего");
     m_state = State::Edit;
     m_buffer = current();
     m_edited = m_records[static_cast<std::size_t>(m_index)].rowid;
@@ -290,7 +294,8 @@ void RecipeTable::Edit()
 void RecipeTable::requireWritable(const char *nothingDone) const
 {
     if (!m_db)
-        throw TableError("файл рецептов недоступен: " + m_unavailable);
+        fail((m_unavailable.empty() ? std::string("недоступен") : m_unavailable) + ": "
+             + nothingDone);
     if (!m_open)
         throw TableError(std::string("таблица рецептов закрыта: ") + nothingDone);
 }
@@ -299,14 +304,14 @@ void RecipeTable::Post()
 {
     requireWritable("рецепт не записан");
     if (m_state == State::Browse)
-        fail("no recipe is being added or changed");
+        fail("не изменён: ни один рецепт не добавляется и не изменяется");
     const bool inserting = m_state == State::Insert;
     m_state = State::Browse;
     Recipe r = m_buffer;
     r.NAME = cutName(r.NAME);
     Statement s(m_db, inserting ? insertRow : updateRow);
     if (!s.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не записан");
     bindRecipe(s.get(), r);
     // The row edited, by its rowid and its name as listed: a rowid the file has given to
     // another recipe since is no longer this recipe's.
@@ -320,7 +325,7 @@ void RecipeTable::Post()
         sqlite3_bind_text(s.get(), 16, edited->recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
     }
     if (sqlite3_step(s.get()) != SQLITE_DONE)
-        fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не записан");
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
     if (!inserting && sqlite3_changes(m_db) == 0) {
         reload();
@@ -336,13 +341,13 @@ void RecipeTable::Delete()
 {
     requireWritable("рецепт не удалён");
     if (m_records.empty())
-        fail("there is no recipe to delete");
+        fail("пуст: удалять нечего");
     Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1 AND IFNULL(NAME, '') = ?2");
     const Row &row = m_records[static_cast<std::size_t>(m_index)];
     sqlite3_bind_int64(s.get(), 1, row.rowid);
     sqlite3_bind_text(s.get(), 2, row.recipe.NAME.c_str(), -1, SQLITE_TRANSIENT);
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
-        fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не удалён");
     const bool gone = sqlite3_changes(m_db) == 0;
     if (gone)
         reload();
@@ -369,10 +374,10 @@ void RecipeTable::placeRow(std::int64_t rowid)
 {
     Statement q(m_db, selectByRowid);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": записанный рецепт не прочитан");
     sqlite3_bind_int64(q.get(), 1, rowid);
     if (sqlite3_step(q.get()) != SQLITE_ROW)
-        fail(std::string("the recipe just stored cannot be read: ") + sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": записанный рецепт не прочитан");
     Row row{rowid, readRecipe(q.get())};
     // A listed row under the same rowid was deleted by another program, which the file
     // has since reused: the list is stale, read it all.
@@ -400,13 +405,13 @@ std::optional<Recipe> RecipeTable::find(const std::string &name) const
         return std::nullopt;
     Statement q(m_db, selectByName);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(q.get());
     if (rc == SQLITE_ROW)
         return readRecipe(q.get());
     if (rc != SQLITE_DONE)
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     return std::nullopt;
 }
 

@@ -57,7 +57,7 @@ bool affordable(const std::string &hash)
 void initSodium()
 {
     if (sodium_init() < 0)
-        throw std::runtime_error("the password library cannot start");
+        throw std::runtime_error("Пароли не проверяются: библиотека libsodium не запустилась");
 }
 
 } // namespace
@@ -67,8 +67,9 @@ bool passwordMatches(const std::string &stored, const std::string &entered)
     if (!isHash(stored))
         return stored == entered;
     if (!affordable(stored))
-        throw std::runtime_error("the stored password is unusable: its hash asks for more than "
-                                 "this station spends; set it again in Vantor.ini");
+        throw std::runtime_error("Пароль в файле настроек Vantor.ini непригоден: его хеш "
+                                 "требует слишком много памяти или проходов; задайте пароль "
+                                 "в файле заново");
     initSodium();
     return crypto_pwhash_str_verify(stored.c_str(), entered.data(), entered.size()) == 0;
 }
@@ -78,7 +79,7 @@ std::string hashPassword(const std::string &password)
     initSodium();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), hashPasses, hashMemory) != 0)
-        throw std::runtime_error("not enough memory to store the password");
+        throw std::runtime_error("Новый пароль не сохранён: не хватает памяти");
     return out;
 }
 
