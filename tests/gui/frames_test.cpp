@@ -112,18 +112,18 @@ TEST_F(FramesTest, ThePromptEndsJustLeftOfTheEntryField)
     EXPECT_GT(left, 100) << "a short prompt keeps to the right";
 }
 
-// The entry field shows what the keyboard holds as a text field would: a name of the
-// longest length whole, in the widest letters, and of anything longer at least its end.
-TEST_F(FramesTest, TheEntryFieldKeepsTheEndOfTheTextInView)
+// The keyboard's entry field and the editor's name show what was typed as a text field
+// would: a name of the longest length whole, in the widest letters, and of anything longer
+// at least its end.
+TEST_F(FramesTest, TextFieldsKeepTheEndOfTheTextInView)
 {
-    QWidget *entry = widget("Edit1", "Form2");
-    auto *typed = dynamic_cast<Label *>(station->control("Form2.Edit1"));
-    ASSERT_NE(typed, nullptr);
-    const auto shot = [&](const QString &text) {
-        station->act([&] { typed->caption = text.toStdString(); });
-        window->refresh();
-        return entry->grab().toImage();
-    };
+    const struct
+    {
+        const char *frame;
+        const char *name;
+        int bevel; // then four pixels of air, where no lettering goes
+        const char *background;
+    } fields[] = {{"Form2", "Edit1", 2, "clWhite"}, {"Form3", "Label1", 0, "clBlack"}};
     const auto changed = [](QString text, qsizetype at) {
         text[at] = text[at] == QChar(u'Г') ? QChar(u'Т') : QChar(u'Г');
         return text;
@@ -139,20 +139,33 @@ TEST_F(FramesTest, TheEntryFieldKeepsTheEndOfTheTextInView)
         {QStringLiteral("ПЕСОК ДЛЯ ШТУКАТУРКИ ФАСАДНОЙ ЖЁЛТЫЙ"), false},
         {QString(60, QChar(u'Ш')) + QStringLiteral("ИЙ"), false},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const QImage shown = shot(c.text);
-        EXPECT_TRUE(shot(changed(c.text, c.text.size() - 1)) != shown) << "last letter out of view";
-        if (c.whole) {
-            EXPECT_TRUE(shot(changed(c.text, 0)) != shown) << "first letter out of view";
-        }
-        // The lettering keeps off the sunken edge: two pixels of bevel, then white air.
-        const QRgb white = rgb("clWhite").rgb();
-        for (int y = 2; y < shown.height() - 2; ++y) {
-            for (int air = 0; air < 4; ++air) {
-                for (int x : {2 + air, shown.width() - 3 - air})
-                    ASSERT_EQ(shown.pixel(x, y), white) << "ink at " << x << "," << y;
+    for (const auto &f : fields) {
+        QWidget *field = widget(f.name, f.frame);
+        auto *typed = dynamic_cast<Label *>(station->control(std::string(f.frame) + "." + f.name));
+        ASSERT_NE(typed, nullptr);
+        const auto shot = [&](const QString &text) {
+            station->act([&] { typed->caption = text.toStdString(); });
+            window->refresh();
+            // Through the parent, so that a clear field shows what lies beneath it.
+            return field->parentWidget()->grab(field->geometry()).toImage();
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.frame) + "." + f.name + ": " + c.text.toStdString());
+            const QImage shown = shot(c.text);
+            EXPECT_TRUE(shot(changed(c.text, c.text.size() - 1)) != shown)
+                << "last letter out of view";
+            if (c.whole) {
+                EXPECT_TRUE(shot(changed(c.text, 0)) != shown) << "first letter out of view";
             }
+            const QRgb background = rgb(f.background).rgb();
+            int inked = 0;
+            for (int y = f.bevel; y < shown.height() - f.bevel; ++y) {
+                for (int air = 0; air < 4; ++air) {
+                    for (int x : {f.bevel + air, shown.width() - 1 - f.bevel - air})
+                        inked += shown.pixel(x, y) != background ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(inked, 0) << "pixels of lettering by the edge";
         }
     }
 }

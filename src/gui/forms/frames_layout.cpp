@@ -110,8 +110,14 @@ QWidget *buildRecipeEditor(QWidget *window)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *nameBox = panel(panel1, "Panel2", {24, 32, 409, 49}, BevelPanel::Bevel::Lowered, 2);
     nameBox->setInnerBevel(BevelPanel::Bevel::Lowered);
-    flatLabel(nameBox, "Label1", {8, 8, 393, 33}, theme().font(27, true), Color::clLime)
-        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The name as typed: a long one in wide letters shrinks to fit, as on the keyboard.
+    auto *name = place<EntryField>(nameBox, "Label1", {8, 8, 393, 33});
+    name->setOuterBevel(BevelPanel::Bevel::None);
+    name->setColor(toQColor(Color::clBlack));
+    name->setTextColor(toQColor(Color::clLime));
+    name->setFont(theme().font(27, true));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    name->setMinimumPixelSize(18);
 
     const struct
     {
