@@ -1,5 +1,6 @@
 #include "entry_field.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
