@@ -4,6 +4,7 @@
 #include "plant/mimic.h"
 #include "plant/plant.h"
 #include "recipe_db.h"
+#include "shell/password.h"
 #include "shell/settings_file.h"
 #include "station.h"
 
@@ -185,3 +186,76 @@ BENCHMARK(BM_CaptionTouchOnRecipePage)
     ->Arg(10'000)
     ->Arg(100'000)
     ->Unit(benchmark::kMicrosecond);
+
+// A touch on a row: the table steps there a record at a time, as the rocker would, so a
+// touch from the first row onto the last costs most. First and last in turn.
+static void BM_RowTouchOnRecipePage(benchmark::State &state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Station station(recipeDirs.of(count));
+    if (!showRecipePage(station, count))
+        return state.SkipWithError("the recipe page does not list every recipe");
+    const Grid &grid = station.form().DBGrid1;
+    const auto touchRow
+        = [&](int row) { station.click(grid, [&grid, row] { grid.onRowClick(row); }); };
+    touchRow(count - 1);
+    if (grid.current != count - 1)
+        return state.SkipWithError("a touch on the last row does not make it current");
+    bool toFirst = true;
+    for (auto _ : state) {
+        touchRow(toFirst ? 0 : count - 1);
+        toFirst = !toFirst;
+    }
+}
+BENCHMARK(BM_RowTouchOnRecipePage)
+    ->Arg(100)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond);
+
+// What a lock's check costs, which the panel waits for on its window thread: verifying
+// the stored hash of the password. earlier:0 a hash as the station stores it now;
+// earlier:1 one of the 64 MiB hashes that earlier versions stored.
+static void BM_PasswordVerify(benchmark::State &state)
+{
+    const std::string stored = state.range(0) == 0
+        ? hashPassword("593")
+        : "$argon2id$v=19$m=65536,t=2,p=1$yBWzjZinwXXhURIwnJGlOw$"
+          "X0OCZAZrsDUqcEcOXAMK2NXE9b6TJhfUnkkorLg2zbA";
+    for (auto _ : state) {
+        if (!passwordMatches(stored, "593"))
+            return state.SkipWithError("the stored hash does not match its password");
+    }
+}
+BENCHMARK(BM_PasswordVerify)->ArgName("earlier")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The touch on "ВВОД" after the recipe lock's password, with the password stored as the
+// station stores it: the whole event, from the touch to the green lock. Between iterations,
+// untimed, the mimic's switch and the recipe page close the lock and the password is typed.
+static void BM_RecipeLockOpening(benchmark::State &state)
+{
+    const std::string dir = freshDir();
+    Settings settings;
+    settings.RecipePassword = hashPassword("593");
+    SettingsFile(dir + "/Vantor.ini").save(settings);
+    Station station(dir);
+    station.start();
+    for (auto _ : state) {
+        station.touch("iSL1");
+        station.touch("iSL2");
+        station.touch("dxfCB12");
+        for (const char *digit : {"5", "9", "3"})
+            station.touch("Form2." + Keyboard::keyFor(digit));
+        const auto start = std::chrono::steady_clock::now();
+        station.touch("Form2.Button51");
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (station.form().dxfCB12.color != Color::clGreen) {
+            state.SkipWithError("the password does not open the lock");
+            break;
+        }
+        station.advance(1000);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_RecipeLockOpening)->UseManualTime()->Unit(benchmark::kMillisecond);

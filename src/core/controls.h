@@ -336,6 +336,8 @@ public:
     // Grows whenever the rows shown change.
     std::uint64_t rowsRevision() const { return m_revision; }
     int current = -1;
+    // A touch on a row, by its place among the rows shown (0: the first).
+    std::function<void(int row)> onRowClick;
 
 protected:
     void ownProperties(PropertyList &out) const override;

@@ -3,6 +3,7 @@
 #include "named_values.h"
 #include "station.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <stdexcept>
@@ -163,6 +164,9 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "up" || command == "down") {
         arguments(1);
         rockerClick(w[1], command == "up");
+    } else if (command == "row") {
+        arguments(2);
+        rowClick(w[1], w[2]);
     } else if (command == "type") {
         arguments(1);
         typeText(w[1]);
@@ -195,8 +199,11 @@ void ScriptRunner::startStation()
     if (m_station)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
-    m_station->setErrorBox(
-        [this](const std::string &message) { m_out << "error box: " << message << '\n'; });
+    // A message's lines (the file's full path under what happened) joined as a caption's.
+    m_station->setErrorBox([this](std::string message) {
+        std::replace(message.begin(), message.end(), '\n', '|');
+        m_out << "error box: " << message << '\n';
+    });
     m_station->start();
 }
 
@@ -248,6 +255,23 @@ void ScriptRunner::rockerClick(const std::string &name, bool up)
     if (!rocker)
         throw ScriptError{name + " is no three-way rocker"};
     station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
+}
+
+// Rows count from 1, as the grid lists them; a row past the last is a touch below it.
+void ScriptRunner::rowClick(const std::string &name, const std::string &row)
+{
+    auto *grid = dynamic_cast<Grid *>(station().control(name));
+    if (!grid)
+        throw ScriptError{name + " is no grid"};
+    const bool digits = !row.empty() && row.size() <= 9
+        && row.find_first_not_of("0123456789") == std::string::npos;
+    const int number = digits ? std::stoi(row) : 0;
+    if (number < 1)
+        throw ScriptError{"row takes a row number from 1"};
+    station().click(*grid, [grid, number] {
+        if (grid->onRowClick)
+            grid->onRowClick(number - 1);
+    });
 }
 
 void ScriptRunner::print(const std::string &name)

@@ -35,6 +35,7 @@ private:
     void print(const std::string &name);
     void expect(const std::string &target, const std::string &value);
     void rockerClick(const std::string &name, bool up);
+    void rowClick(const std::string &name, const std::string &row);
     void touchControl(const std::string &name);
     void typeText(const std::string &word);
 

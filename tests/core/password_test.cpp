@@ -17,9 +17,36 @@ std::string replaced(std::string text, const std::string &from, const std::strin
 
 using PasswordLock = test::StationFixture;
 
+// "593" as earlier versions of the station stored it, at libsodium's interactive 64 MiB.
+const std::string previousHash = "$argon2id$v=19$m=65536,t=2,p=1$yBWzjZinwXXhURIwnJGlOw$"
+                                 "X0OCZAZrsDUqcEcOXAMK2NXE9b6TJhfUnkkorLg2zbA";
+
+// The value of `key` in an INI text, up to the end of its line.
+std::string valueOf(const std::string &ini, const std::string &key)
+{
+    const auto at = ini.find("\n" + key + "=");
+    if (at == std::string::npos)
+        return {};
+    const auto from = at + key.size() + 2;
+    return ini.substr(from, ini.find_first_of("\r\n", from) - from);
+}
+
 } // namespace
 
-TEST(Password, AHashAskingForMoreThanTheStationSpendsIsRefusedUnverified)
+TEST(Password, TheStationHashesAtItsOwnCostsAndStillVerifiesEarlierHashes)
+{
+    const std::string own = hashPassword("593");
+    EXPECT_NE(own.find("$m=8192,t=2,p=1$"), std::string::npos) << own;
+    EXPECT_NE(hashPassword("593"), own) << "salted";
+    EXPECT_FALSE(passwordNeedsRehash(own));
+
+    EXPECT_TRUE(passwordMatches(previousHash, "593"));
+    EXPECT_FALSE(passwordMatches(previousHash, "594"));
+    EXPECT_TRUE(passwordNeedsRehash(previousHash));
+    EXPECT_FALSE(passwordNeedsRehash("593")) << "a clear text stays as written";
+}
+
+TEST(Password, AHashAskingForMoreThanTheInteractiveLimitsIsRefusedUnverified)
 {
     const std::string own = hashPassword("593");
     EXPECT_TRUE(passwordMatches(own, "593"));
@@ -31,11 +58,14 @@ TEST(Password, AHashAskingForMoreThanTheStationSpendsIsRefusedUnverified)
         const char *to;
         bool refused;
     } cases[] = {
-        {"m=65536", "m=4194304", true}, // 4 GiB
+        {"m=8192", "m=4194304", true}, // 4 GiB
+        {"m=8192", "m=65537", true}, // a KiB beyond the interactive limit
         {"t=2", "t=4000000000", true},
+        {"t=2", "t=3", true},
         {"p=1", "p=64", true},
-        {"m=65536", "m=99999999999999999999", true}, // no number this side of 64 bits
+        {"m=8192", "m=99999999999999999999", true}, // no number this side of 64 bits
         {"t=2", "t=1", false}, // cheaper: verified, and does not match
+        {"m=8192", "m=65536", false}, // the interactive limit itself: verified
     };
     for (const auto &c : cases) {
         const std::string stored = replaced(own, c.from, c.to);
@@ -48,7 +78,7 @@ TEST(Password, AHashAskingForMoreThanTheStationSpendsIsRefusedUnverified)
 
 TEST_F(PasswordLock, AnUnusableStoredPasswordKeepsTheLockClosedAndSaysSo)
 {
-    const std::string costly = replaced(hashPassword("593"), "m=65536", "m=4194304");
+    const std::string costly = replaced(hashPassword("593"), "m=8192", "m=4194304");
     writeSettings("[Система]\nPass=" + costly + "\n");
     start();
 
@@ -58,7 +88,8 @@ TEST_F(PasswordLock, AnUnusableStoredPasswordKeepsTheLockClosedAndSaysSo)
     enter();
     EXPECT_EQ(form().dxfCB12.color, Color::clRed);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("the stored password is unusable"), std::string::npos);
+    EXPECT_EQ(errors[0].rfind("Пароль в файле настроек Vantor.ini непригоден: ", 0), 0u)
+        << errors[0];
 
     seconds(1);
     touch("dxfCB12");
@@ -110,4 +141,40 @@ TEST_F(PasswordLock, AnUnreadableSettingsFileKeepsTheLocksClosedUntilItCanBeRead
     enter();
     seconds(1);
     EXPECT_EQ(form().dxfColorButton1.color, Color::clRed);
+}
+
+// A hash stored by an earlier version is stored again at the station's costs once it has
+// opened its lock; a wrong password or the service password leaves it as it is.
+TEST_F(PasswordLock, AnEarlierHashThatOpensItsLockIsStoredAgainAtTheStationsCosts)
+{
+    writeSettings("[ВЕСЫ]\nPassW=" + previousHash + "\n[Система]\nPass=" + previousHash + "\n");
+    const auto openRecipeLock = [&](const std::string &password) {
+        touch("iSL2");
+        touch("dxfCB12");
+        type(password);
+        enter();
+        seconds(1);
+        const bool open = form().dxfCB12.color == Color::clGreen;
+        touch("iSL1");
+        return open;
+    };
+
+    start();
+    EXPECT_FALSE(openRecipeLock("594"));
+    EXPECT_TRUE(openRecipeLock("ЖВР519"));
+    ASSERT_TRUE(close());
+    EXPECT_EQ(valueOf(dir.read("Vantor.ini"), "Pass"), previousHash);
+
+    start();
+    EXPECT_TRUE(openRecipeLock("593"));
+    ASSERT_TRUE(close());
+    const std::string ini = dir.read("Vantor.ini");
+    const std::string stored = valueOf(ini, "Pass");
+    EXPECT_NE(stored.find("$m=8192,t=2,p=1$"), std::string::npos) << stored;
+    EXPECT_EQ(valueOf(ini, "PassW"), previousHash) << "the calibration lock was not opened";
+
+    start();
+    EXPECT_FALSE(openRecipeLock("594"));
+    EXPECT_TRUE(openRecipeLock("593"));
+    EXPECT_TRUE(errors.empty());
 }

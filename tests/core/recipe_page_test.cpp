@@ -34,6 +34,13 @@ struct RecipePageTest : test::StationFixture
         sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
+    void up() { station->click(form().iSwitchRocker3Way1, form().iSwitchRocker3Way1.onUpClick); }
+    // A touch on the grid's row, 0 the first, as the panel sends it.
+    void touchRow(int row)
+    {
+        const Grid &grid = form().DBGrid1;
+        station->click(grid, [&grid, row] { grid.onRowClick(row); });
+    }
 };
 
 } // namespace
@@ -51,6 +58,63 @@ TEST_F(RecipePageTest, DeletingTheLastOfSeveralRecipesLeavesTheNewLastHighlighte
     touch("dxfCB11");
     EXPECT_TRUE(form().DBGrid1.shownRows().empty());
     EXPECT_EQ(form().DBGrid1.current, -1) << "no row to highlight";
+}
+
+// The touched row becomes the current record by the rocker's own steps: the highlight,
+// the record "ВЫБРАТЬ" takes and the end-of-table mark are what the rocker leaves.
+TEST_F(RecipePageTest, ATouchOnARowMakesItCurrentAsTheRockerWould)
+{
+    const struct
+    {
+        int downs; // rocker steps down first; more than the rows leave the table at its end
+        int touched;
+        int current;
+    } cases[] = {
+        {0, 2, 2},  {2, 0, 0}, {1, 1, 1},
+        {5, 1, 1},  {5, 2, 2}, {1, 3, 1}, // below the last row: nothing there
+        {2, -1, 2},
+    };
+    const std::vector<std::string> names{"А", "Б", "В"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.downs << " down, row " << c.touched);
+        for (int i = 0; i < 3; ++i)
+            up();
+        for (int i = 0; i < c.downs; ++i)
+            down();
+        touchRow(c.touched);
+        EXPECT_EQ(form().DBGrid1.current, c.current);
+        EXPECT_EQ(station->recipeTable().currentName(), names[static_cast<std::size_t>(c.current)]);
+
+        // The rocker, stepping from where it was to the same row, leaves the same table.
+        const bool eofByTouch = station->recipeTable().Eof();
+        for (int i = 0; i < 3; ++i)
+            up();
+        for (int i = 0; i < c.downs; ++i)
+            down();
+        for (int i = std::min(c.downs, 2); i < c.current; ++i)
+            down();
+        for (int i = std::min(c.downs, 2); i > c.current; --i)
+            up();
+        EXPECT_EQ(form().DBGrid1.current, c.current);
+        EXPECT_EQ(station->recipeTable().Eof(), eofByTouch);
+    }
+    touchRow(1);
+    touch("dxfColorButton8");
+    EXPECT_EQ(batch().SelectedRecipe, "Б");
+    EXPECT_TRUE(errors.empty());
+}
+
+// Under the open editor the recipe page takes no touch, a row no more than a button.
+TEST_F(RecipePageTest, ARowTouchedUnderTheOpenEditorStaysWhereItWas)
+{
+    touch("dxfCB10");
+    seconds(1);
+    touchRow(2);
+    EXPECT_EQ(form().DBGrid1.current, 0);
+    touch("Form3.dxfColorButton1"); // "ОТМЕНИТЬ"
+    seconds(1);
+    touchRow(2);
+    EXPECT_EQ(form().DBGrid1.current, 2);
 }
 
 // A main-window control touched while the editor still slides out: its keyboard gives the

@@ -241,8 +241,8 @@ TEST_F(RecipeTableTest, AFileLockedAtStartUpIsTriedAgainWhenOpened)
         t.Post();
         FAIL() << "stored";
     } catch (const TableError &e) {
-        EXPECT_EQ(std::string(e.what()).rfind("файл рецептов недоступен: " + path + ": ", 0), 0u)
-            << e.what();
+        EXPECT_EQ(e.what(),
+                  "Файл рецептов Recepts.edb занят другой программой: рецепт не записан\n" + path);
     }
 
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
@@ -292,7 +292,10 @@ TEST_F(RecipeTableTest, AFileThatIsNoDatabaseIsReportedAndLeftAlone)
         t.setUp();
         FAIL() << "no error";
     } catch (const TableError &e) {
-        EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+        EXPECT_EQ(e.what(),
+                  "Файл рецептов Recepts.edb не является базой данных: рецепты "
+                  "недоступны, файл не изменён\n"
+                      + path);
     }
     EXPECT_FALSE(t.available());
     t.open(); // an unavailable table lists nothing

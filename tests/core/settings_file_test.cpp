@@ -116,8 +116,9 @@ TEST_F(SettingsFileTest, GarbageLinesAreReportedAndKept)
     EXPECT_EQ(s.OvenSetPoints[0], 65);
     ASSERT_EQ(problems.size(), 1u) << "one message for all of them";
     EXPECT_EQ(problems[0],
-              dir.file("Vantor.ini")
-                  + ": 2 lines are not a section or a key (lines 3, 4); left as they are");
+              "Файл настроек Vantor.ini, строки 3, 4: не разделы и не ключи, "
+              "оставлены как есть\n"
+                  + dir.file("Vantor.ini"));
     ASSERT_TRUE(file.save(s));
     const std::string text = readIni();
     EXPECT_NE(text.find("this is no setting\n"), std::string::npos);
@@ -132,16 +133,18 @@ TEST_F(SettingsFileTest, AFloodOfGarbageLinesIsOneMessageWithTheirCountAndTheFir
     writeIni(text);
     file.load(problems);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find(": 1000 lines are not a section or a key (lines 2, 3, 4, 5, 6, …)"),
-              std::string::npos)
+    EXPECT_EQ(problems[0].rfind("Файл настроек Vantor.ini, строки 2, 3, 4, 5, 6 и ещё 995: ", 0),
+              0u)
         << problems[0];
 
     problems.clear();
     writeIni("[Печь]\nlone line\n");
     file.load(problems);
     EXPECT_EQ(problems,
-              std::vector<std::string>{dir.file("Vantor.ini")
-                                       + ", line 2: not a section or a key; left as it is"});
+              std::vector<std::string>{
+                  "Файл настроек Vantor.ini, строка 2: не раздел и не ключ, оставлена "
+                  "как есть\n"
+                  + dir.file("Vantor.ini")});
 }
 
 TEST_F(SettingsFileTest, AReadOnlyFileIsNotReplaced)
@@ -215,10 +218,9 @@ TEST_F(SettingsFileTest, AFileThatIsThereButCannotBeReadIsReportedAndItsPassword
     EXPECT_TRUE(s.passwordsUnread);
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0],
-              dir.file("Vantor.ini")
-                  + ": there but cannot be read; the defaults are used, and until "
-                    "the file can be read only the service password opens the "
-                    "recipe and calibration locks");
+              "Файл настроек Vantor.ini не читается: взяты значения по умолчанию, "
+              "пока файл не прочтётся, замки открывает только сервисный пароль\n"
+                  + dir.file("Vantor.ini"));
     EXPECT_FALSE(file.save(s));
 }
 
@@ -235,9 +237,9 @@ TEST_F(SettingsFileTest, AFileSavedAsUtf8IsReadAsSuchAndWrittenBackInWindows1251
         EXPECT_EQ(s.RecipePassword, "ЖЖЖ");
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0],
-                  dir.file("Vantor.ini")
-                      + ": saved as UTF-8; read as such, and written back in "
-                        "Windows-1251 at shutdown");
+                  "Файл настроек Vantor.ini сохранён в UTF-8: прочитан, при "
+                  "выключении будет записан в Windows-1251\n"
+                      + dir.file("Vantor.ini"));
 
         ASSERT_TRUE(file.save(s));
         const std::string bytes = dir.read("Vantor.ini");

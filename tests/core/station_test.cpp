@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sqlite3.h>
+#include <string_view>
 
 using namespace vantor;
 using vantor::test::TempDir;
@@ -137,7 +139,7 @@ TEST_F(StationTest, ARecipeFileLockedAtStartUpIsTriedAgainWhenTheRecipePageOpens
     sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     auto s = started();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("locked"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("занят другой программой"), std::string::npos) << errors[0];
 
     s->touch("iSL2");
     EXPECT_EQ(s->form().PageControl1.page, 1) << "the page shows, empty";
@@ -150,4 +152,81 @@ TEST_F(StationTest, ARecipeFileLockedAtStartUpIsTriedAgainWhenTheRecipePageOpens
     s->touch("iSL2");
     EXPECT_EQ(s->form().DBGrid1.shownRows(), (std::vector<std::string>{"А"}));
     EXPECT_EQ(errors.size(), 2u);
+}
+
+// What the station itself tells the operator about a file: one short line in Russian that
+// names the file by its name, and the full path alone on the next line.
+TEST(StationMessages, AFileIsNamedInRussianWithItsFullPathBeneath)
+{
+    const auto openRecipeLock = [](Station &s) {
+        s.touch("iSL2");
+        s.touch("dxfCB12");
+        for (const char *digit : {"5", "9", "3"})
+            s.touch("Form2." + Keyboard::keyFor(digit));
+        s.touch("Form2.Button51");
+        s.advance(1000);
+    };
+    const struct
+    {
+        const char *file;
+        std::function<void(const TempDir &)> prepare;
+        std::function<void(Station &)> act;
+        const char *said; // how the first line begins
+    } cases[] = {
+        {"Recepts.edb", [](const TempDir &d) { d.write("Recepts.edb", "garbage"); }, nullptr,
+         "Файл рецептов Recepts.edb не является базой данных: рецепты недоступны, файл не "
+         "изменён"},
+        {"Recepts.edb", nullptr,
+         [&](Station &s) {
+             openRecipeLock(s);
+             s.touch("dxfCB11");
+         },
+         "Файл рецептов Recepts.edb пуст: удалять нечего"},
+        {"Recepts.edb", nullptr,
+         [&](Station &s) {
+             openRecipeLock(s);
+             s.touch("dxfCB10");
+             s.advance(1000);
+             s.touch("Form3.dxfColorButton2");
+         },
+         "Файл рецептов Recepts.edb пуст: изменять нечего"},
+        {"Vantor.ini",
+         [](const TempDir &d) { std::filesystem::create_directory(d.file("Vantor.ini")); }, nullptr,
+         "Файл настроек Vantor.ini не читается: "},
+        {"Vantor.ini", [](const TempDir &d) { d.write("Vantor.ini", "[Печь]\n70%=75\n"); }, nullptr,
+         "Файл настроек Vantor.ini сохранён в UTF-8: "},
+        {"Vantor.ini",
+         [](const TempDir &d) { d.write("Vantor.ini", utf8ToCp1251("[Печь]\nмусор\n")); }, nullptr,
+         "Файл настроек Vantor.ini, строка 2: не раздел и не ключ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        TempDir dir;
+        if (c.prepare)
+            c.prepare(dir);
+        std::vector<std::string> errors;
+        Station s(dir.path());
+        s.setErrorBox([&](const std::string &m) { errors.push_back(m); });
+        s.start();
+        if (c.act)
+            c.act(s);
+        ASSERT_EQ(errors.size(), 1u);
+        const std::string &message = errors[0];
+        const auto lineEnd = message.find('\n');
+        ASSERT_NE(lineEnd, std::string::npos) << message;
+        const std::string line = message.substr(0, lineEnd);
+        EXPECT_EQ(message.substr(lineEnd + 1), dir.file(c.file));
+        EXPECT_EQ(line.rfind(c.said, 0), 0u) << line;
+        EXPECT_EQ(line.find(dir.path()), std::string::npos) << "the path belongs below";
+        // No English: the only Latin letters are in names.
+        std::string rest = line;
+        for (const std::string_view name : {std::string_view(c.file), std::string_view("UTF-8"),
+                                            std::string_view("Windows-1251")}) {
+            if (const auto at = rest.find(name); at != std::string::npos)
+                rest.erase(at, name.size());
+        }
+        EXPECT_EQ(rest.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"),
+                  std::string::npos)
+            << line;
+    }
 }

@@ -1,4 +1,6 @@
+#include <QFontInfo>
 #include <QImage>
+#include <QLabel>
 
 #include "forms/error_box.h"
 #include "instruments/theme.h"
@@ -110,6 +112,68 @@ TEST_F(FramesTest, ThePromptEndsJustLeftOfTheEntryField)
     EXPECT_GT(left, 100) << "a short prompt keeps to the right";
 }
 
+// The keyboard's entry field and the editor's name show what was typed as a text field
+// would: a name of the longest length whole, in the widest letters, and of anything longer
+// at least its end.
+TEST_F(FramesTest, TextFieldsKeepTheEndOfTheTextInView)
+{
+    const struct
+    {
+        const char *frame;
+        const char *name;
+        int bevel; // then four pixels of air, where no lettering goes
+        const char *background;
+    } fields[] = {{"Form2", "Edit1", 2, "clWhite"}, {"Form3", "Label1", 0, "clBlack"}};
+    const auto changed = [](QString text, qsizetype at) {
+        text[at] = text[at] == QChar(u'Г') ? QChar(u'Т') : QChar(u'Г');
+        return text;
+    };
+    const struct
+    {
+        QString text;
+        bool whole;
+    } cases[] = {
+        {QStringLiteral("593"), true},
+        {QString(20, QChar(u'Щ')), true},
+        {QStringLiteral("ЖМЮШЩЖМЮШЩЖМЮШЩЖМЮШ"), true},
+        {QStringLiteral("ПЕСОК ДЛЯ ШТУКАТУРКИ ФАСАДНОЙ ЖЁЛТЫЙ"), false},
+        {QString(60, QChar(u'Ш')) + QStringLiteral("ИЙ"), false},
+    };
+    for (const auto &f : fields) {
+        QWidget *field = widget(f.name, f.frame);
+        auto *typed = dynamic_cast<Label *>(station->control(std::string(f.frame) + "." + f.name));
+        ASSERT_NE(typed, nullptr);
+        // In view, as the panel writes only the widgets in view.
+        auto *frameShown = dynamic_cast<Window *>(station->control(f.frame));
+        ASSERT_NE(frameShown, nullptr);
+        station->act([&] { frameShown->visible = true; });
+        const auto shot = [&](const QString &text) {
+            station->act([&] { typed->caption = text.toStdString(); });
+            window->refresh();
+            // Through the parent, so that a clear field shows what lies beneath it.
+            return field->parentWidget()->grab(field->geometry()).toImage();
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(f.frame) + "." + f.name + ": " + c.text.toStdString());
+            const QImage shown = shot(c.text);
+            EXPECT_TRUE(shot(changed(c.text, c.text.size() - 1)) != shown)
+                << "last letter out of view";
+            if (c.whole) {
+                EXPECT_TRUE(shot(changed(c.text, 0)) != shown) << "first letter out of view";
+            }
+            const QRgb background = rgb(f.background).rgb();
+            int inked = 0;
+            for (int y = f.bevel; y < shown.height() - f.bevel; ++y) {
+                for (int air = 0; air < 4; ++air) {
+                    for (int x : {f.bevel + air, shown.width() - 1 - f.bevel - air})
+                        inked += shown.pixel(x, y) != background ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(inked, 0) << "pixels of lettering by the edge";
+        }
+    }
+}
+
 TEST_F(FramesTest, ARecipeEditorSlidesInOverTheTabArea)
 {
     askForRecipePassword();
@@ -138,4 +202,39 @@ TEST_F(FramesTest, AFrameComingIntoViewGoesInFrontAndErrorsStayInFrontOfAll)
     window->refresh();
     EXPECT_GT(stacking(frame("Form4")), stacking(frame("Form2")));
     EXPECT_GT(stacking(window->errorBox()), stacking(frame("Form4")));
+}
+
+// The message says what happened and names the file; the path beneath it, smaller, wraps
+// at its slashes and stays whole inside the box however deep the directory.
+TEST_F(FramesTest, AnErrorShowsTheFullPathSmallerUnderItsMessage)
+{
+    window->show();
+    gui::ErrorBox *box = window->errorBox();
+    const QString said = QStringLiteral("Файл рецептов Recepts.edb повреждён: рецепты недоступны, "
+                                        "файл не изменён");
+    QString path;
+    for (int i = 0; i < 12; ++i)
+        path += QStringLiteral("/участок%1").arg(i);
+    path += QStringLiteral("/Recepts.edb");
+    box->showMessage(said + QLatin1Char('\n') + path);
+    box->showMessage(QStringLiteral("Unable to write to /tmp/Vantor.ini"));
+    QCoreApplication::processEvents();
+
+    auto *message = box->findChild<QLabel *>(QStringLiteral("message"));
+    auto *detail = box->findChild<QLabel *>(QStringLiteral("detail"));
+    ASSERT_TRUE(message && detail);
+    EXPECT_EQ(message->text(), said);
+    EXPECT_FALSE(detail->isHidden());
+    EXPECT_EQ(QString(detail->text()).remove(QChar(0x200B)), path);
+    EXPECT_LT(QFontInfo(detail->font()).pixelSize(), QFontInfo(message->font()).pixelSize());
+    const QRect inside = detail->parentWidget()->rect();
+    const QRect shown(detail->mapTo(detail->parentWidget(), QPoint(0, 0)), detail->size());
+    EXPECT_TRUE(inside.contains(shown)) << "the path runs out of the box";
+    EXPECT_GE(detail->height(), detail->heightForWidth(detail->width())) << "the path is cut";
+
+    // A message of one line shows alone.
+    box->dismiss();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(message->text(), QStringLiteral("Unable to write to /tmp/Vantor.ini"));
+    EXPECT_TRUE(detail->isHidden());
 }

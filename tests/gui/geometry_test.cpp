@@ -9,6 +9,7 @@
 #include "instruments/flow_marks.h"
 #include "instruments/grid_rows.h"
 #include "instruments/segment_mask.h"
+#include "instruments/text_fit.h"
 
 using namespace vantor::instruments;
 using vantor::gui::ClockScaler;
@@ -218,4 +219,37 @@ TEST(ClockScaler, RealTimeUntilADeadlineCountsTheCarry)
     EXPECT_EQ(fast.realNsUntil(20), 1'950'000);
     EXPECT_EQ(fast.advance(fast.realNsUntil(20)), 20);
     EXPECT_EQ(ClockScaler(3).realNsUntil(1), 333'334) << "rounded up, never early";
+}
+
+TEST(TextFit, ShrinksToTheFloorThenSlidesSoThatTheEndStaysInView)
+{
+    struct Case
+    {
+        int letters; // each as wide as the font's pixel size
+        int nominal;
+        int floor;
+        int pixelSize;
+        int offset;
+    };
+    // 100 pixels of room.
+    const Case cases[] = {
+        {0, 16, 12, 16, 0},     {5, 16, 12, 16, 0}, // 80: fits as it is
+        {6, 16, 12, 16, 0}, // 96
+        {7, 16, 12, 14, 0}, // 112, 105, then 98 fits
+        {8, 16, 12, 12, 0}, // 96 at the floor itself
+        {10, 16, 12, 12, -20}, // 120 even at the floor: its last 100 pixels shown
+        {30, 16, 12, 12, -260}, {10, 16, 20, 16, -60}, // a floor above the font never enlarges it
+    };
+    for (const Case &c : cases) {
+        int measured = 0;
+        const TextFit fit(
+            [&](int px) {
+                ++measured;
+                return c.letters * px;
+            },
+            100, c.nominal, c.floor);
+        EXPECT_EQ(fit.pixelSize(), c.pixelSize) << c.letters << " letters";
+        EXPECT_EQ(fit.offset(), c.offset) << c.letters << " letters";
+        EXPECT_LE(measured, c.nominal - c.pixelSize + 1) << "measures each size once at most";
+    }
 }

@@ -348,3 +348,47 @@ TEST(Instrument, GridKeepsTheCurrentRowInView)
     grid.setRows(names.mid(0, 5));
     EXPECT_EQ(grid.firstShownRow(), 0);
 }
+
+TEST(Instrument, GridReportsTheRowTouchedAndLeavesTheCurrentRowAlone)
+{
+    DataGrid grid;
+    grid.setRowHeight(29);
+    grid.resize(425, 385);
+    QStringList names;
+    for (int i = 0; i < 20; ++i)
+        names.append(QStringLiteral("РЕЦЕПТ %1").arg(i));
+    grid.setRows(names);
+    grid.setCurrentRow(15); // scrolled: rows 4 to 15 shown
+    ASSERT_EQ(grid.firstShownRow(), 4);
+    QSignalSpy touched(&grid, &DataGrid::rowClicked);
+
+    // Two pixels of border, then the title, then a row every 29 pixels.
+    const struct
+    {
+        QPoint at;
+        int row; // -1: no row there
+    } touches[] = {
+        {{100, 2 + 29 + 1}, 4},       {{100, 2 + 29 + 28}, 4}, {{100, 2 + 3 * 29 + 10}, 6},
+        {{415, 2 + 12 * 29 + 5}, 15}, {{100, 10}, -1},         {{1, 100}, -1},
+    };
+    for (const auto &t : touches) {
+        touched.clear();
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, t.at);
+        if (t.row < 0) {
+            EXPECT_EQ(touched.count(), 0) << t.at.x() << "," << t.at.y();
+        } else {
+            ASSERT_EQ(touched.count(), 1) << t.at.x() << "," << t.at.y();
+            EXPECT_EQ(touched.first().first().toInt(), t.row);
+        }
+        EXPECT_EQ(grid.currentRow(), 15) << "the owner moves the current row";
+    }
+
+    // Below the last of a short list, and a finger that slides onto another row.
+    grid.setRows(names.mid(0, 3));
+    grid.setCurrentRow(0);
+    touched.clear();
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, {100, 2 + 5 * 29 + 10});
+    QTest::mousePress(&grid, Qt::LeftButton, {}, {100, 2 + 29 + 10});
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, {100, 2 + 2 * 29 + 10});
+    EXPECT_EQ(touched.count(), 0);
+}

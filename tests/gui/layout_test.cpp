@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QSet>
 
 #include <functional>
@@ -75,6 +76,10 @@ TEST_F(LayoutTest, ControlsStandAtTheirLayoutPlaces)
         {"Form1", "iWG", "Panel2", {712, 72, 33, 153}},
         {"Form1", "iSSWG", "Panel2", {672, 8, 108, 46}},
         {"Form1", "iSSW3", "Panel2", {784, 64, 52, 28}},
+        {"Form1", "iLabel1b", "Panel2", {584, 122, 80, 28}},
+        {"Form1", "iLabel2b", "Panel2", {584, 210, 80, 28}},
+        {"Form1", "iLabel3b", "Panel2", {800, 122, 80, 28}},
+        {"Form1", "iLabel4b", "Panel2", {800, 210, 80, 28}},
         {"Form1", "iLOLW", "Panel2", {755, 235, 30, 17}},
         {"Form1", "Panel3", "Panel2", {688, 256, 81, 81}},
         {"Form1", "iMIX", "Panel2", {696, 264, 65, 65}},
@@ -157,6 +162,50 @@ TEST_F(LayoutTest, ControlsStandAtTheirLayoutPlaces)
     }
     EXPECT_EQ(widget("Label1", "Form4")->parentWidget()->size(), QSize(542, 371));
     EXPECT_EQ(frame("Form2")->size(), QSize(1016, 273));
+}
+
+// "ПУСТ!" must read as belonging to its bin: nearer the bin than the scale hopper that
+// stands between bins 1, 2 and bins 3, 4, and never over it.
+TEST_F(LayoutTest, EmptyBinWarningsStandBesideTheirBinsClearOfTheScaleHopper)
+{
+    QWidget *mimic = widget("Panel2");
+    const auto surfaceUnder = [&](const char *name) {
+        const QRect at = widget(name)->geometry();
+        for (auto *s : mimic->findChildren<instruments::GradientPanel *>())
+            if (s->geometry().contains(at))
+                return s->geometry();
+        ADD_FAILURE() << "no surface under " << name;
+        return QRect();
+    };
+    const QRect hopper = surfaceUnder("iWG");
+    const struct
+    {
+        const char *label;
+        const char *binLamp;
+    } bins[]
+        = {{"iLabel1b", "iL1L"}, {"iLabel2b", "iL2L"}, {"iLabel3b", "iL3L"}, {"iLabel4b", "iL4L"}};
+    for (const auto &b : bins) {
+        SCOPED_TRACE(b.label);
+        auto *label = widget<instruments::Label3D>(b.label);
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->alignment() & Qt::AlignLeft);
+        const QRect bin = surfaceUnder(b.binLamp);
+        // What is painted: one pixel in, the text, its shadow two pixels further.
+        const int width = QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("ПУСТ!"));
+        const QRect shown = label->geometry().adjusted(1, 0, 0, 0);
+        const QRect text(shown.left(), shown.top(), width + 2, shown.height());
+        EXPECT_LE(text.right(), label->geometry().right()) << "cut off";
+        EXPECT_FALSE(text.intersects(hopper));
+        EXPECT_FALSE(text.intersects(bin));
+        const bool leftOfHopper = bin.right() < hopper.left();
+        const int toBin = leftOfHopper ? text.left() - bin.right() : bin.left() - text.right();
+        const int toHopper
+            = leftOfHopper ? hopper.left() - text.right() : text.left() - hopper.right();
+        EXPECT_GT(toBin, 0);
+        EXPECT_LT(toBin, toHopper) << "nearer the hopper than its bin";
+        const int middle = text.center().y();
+        EXPECT_TRUE(middle >= bin.top() && middle <= bin.bottom()) << "not level with its bin";
+    }
 }
 
 TEST_F(LayoutTest, TheMimicCarriesItsLettering)

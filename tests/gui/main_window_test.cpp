@@ -3,8 +3,10 @@
 #include <QSignalSpy>
 
 #include "forms/error_box.h"
+#include "instruments/data_grid.h"
 #include "instruments/tab_frame.h"
 #include "instruments/theme.h"
+#include "recipes/recipe_table.h"
 #include "station_window.h"
 
 using namespace vantor;
@@ -109,6 +111,49 @@ TEST_F(MainWindowTest, ATabHeaderTouchTurnsThePage)
     EXPECT_EQ(tabs->currentIndex(), 2);
     EXPECT_TRUE(widget("TabSheet1")->isHidden());
     EXPECT_FALSE(widget("TabSheet3")->isHidden());
+}
+
+namespace {
+
+class RecipeGridTest : public MainWindowTest
+{
+protected:
+    void prepareDirectory(const QString &dir) override
+    {
+        RecipeTable table(QDir(dir).filePath(QStringLiteral("Recepts.edb")).toStdString());
+        table.setUp();
+        table.open();
+        for (const char *name : {"А", "Б", "В"}) {
+            table.Append();
+            table.buffer().NAME = name;
+            table.Post();
+        }
+        table.close();
+    }
+};
+
+} // namespace
+
+TEST_F(RecipeGridTest, ATouchOnARowMakesItTheCurrentRecord)
+{
+    auto *grid = widget<instruments::DataGrid>("DBGrid1");
+    const auto rowCentre = [grid](int shown) {
+        // Under the title, which is as high as a row.
+        return QPoint(grid->width() / 2,
+                      2 + (shown + 1) * grid->rowHeight() + grid->rowHeight() / 2);
+    };
+    click("iSL2");
+    ASSERT_EQ(grid->currentRow(), 0);
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, rowCentre(2));
+    EXPECT_EQ(station->form().DBGrid1.current, 2);
+    EXPECT_EQ(station->recipeTable().currentName(), "В");
+    EXPECT_EQ(grid->currentRow(), 2);
+
+    QTest::mouseClick(grid, Qt::LeftButton, {}, rowCentre(1));
+    EXPECT_EQ(grid->currentRow(), 1);
+    click("dxfColorButton8"); // "ВЫБРАТЬ"
+    EXPECT_EQ(station->batch().SelectedRecipe, "Б");
 }
 
 TEST_F(MainWindowTest, ModelChangesShowAfterARefresh)

@@ -58,6 +58,11 @@ TEST(ScriptRunner, ExitStatusTellsHeldFailedAndBrokenScripts)
         {"start\nexpect iSL1.Colour clRed\n", 2, "error line 2: iSL1 has no property Colour\n"},
         {"touch StartB\n", 2, "error line 1: the station is not running (use start)\n"},
         {"start\nwait 1,5\n", 2, "error line 2: wait takes seconds, e.g. 0.5 or 30\n"},
+        {"start\nrow StartB 1\n", 2, "error line 2: StartB is no grid\n"},
+        {"start\nrow DBGrid1 0\n", 2, "error line 2: row takes a row number from 1\n"},
+        {"start\nrow DBGrid1 -1\n", 2, "error line 2: row takes a row number from 1\n"},
+        {"start\nrow DBGrid1 99999999999\n", 2, "error line 2: row takes a row number from 1\n"},
+        {"start\nrow DBGrid1\n", 2, "error line 2: row takes 2 argument(s)\n"},
         // A text may be written without quotes; a number written as a text is no number.
         {"start\nexpect Panel19.Caption \"ЭМУЛЯТОР\"\nexpect Panel19.Caption ЭМУЛЯТОР\n"
          "expect InWord \"54442\"\n",

@@ -17,6 +17,7 @@ RecipeBrowser::RecipeBrowser(RecipeBrowserControls &controls, Links links, Batch
 {
     m_c.iSwitchRocker3Way1.onUpClick = [this] { m_recipes.Prior(); };
     m_c.iSwitchRocker3Way1.onDownClick = [this] { m_recipes.Next(); };
+    m_c.DBGrid1.onRowClick = [this](int row) { stepToRow(row); };
     m_c.dxfColorButton8.onClick = [this] { dxfColorButton8Click(); };
     m_c.dxfCB9.onClick = [this] { openEditor(true); };
     m_c.dxfCB10.onClick = [this] { openEditor(false); };
@@ -29,6 +30,18 @@ void RecipeBrowser::showTable()
     const bool open = m_recipes.isOpen();
     m_c.DBGrid1.showRows(open ? &m_recipes.names() : nullptr, m_recipes.revision());
     m_c.DBGrid1.current = open ? m_recipes.currentIndex() : -1;
+}
+
+// A touch on a row makes it current by the rocker's own steps, so that the table ends up
+// exactly as stepping there would leave it. A touch below the last row finds no record.
+void RecipeBrowser::stepToRow(int row)
+{
+    if (!m_recipes.isOpen() || row < 0 || row >= static_cast<int>(m_recipes.names().size()))
+        return;
+    while (m_recipes.currentIndex() < row)
+        m_recipes.Next();
+    while (m_recipes.currentIndex() > row)
+        m_recipes.Prior();
 }
 
 void RecipeBrowser::dxfColorButton8Click()

@@ -27,6 +27,7 @@ public:
     void showTable();
 
 private:
+    void stepToRow(int row);
     void dxfColorButton8Click();
     void openEditor(bool newRecipe);
 

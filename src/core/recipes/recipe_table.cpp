@@ -1,5 +1,8 @@
 #include "recipe_table.h"
 
+#include "../file_message.h"
+#include "sqlite_reason.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -139,9 +142,10 @@ RecipeTable::~RecipeTable()
     sqlite3_close_v2(m_db);
 }
 
+// `what` goes on from "Файл рецептов Recepts.edb": what is wrong, then what it cost.
 void RecipeTable::fail(const std::string &what) const
 {
-    throw TableError(m_path + ": " + what);
+    throw TableError(fileMessage("Файл рецептов " + fileName(m_path) + " " + what, m_path));
 }
 
 void RecipeTable::setUp()
@@ -153,19 +157,19 @@ void RecipeTable::setUp()
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     if (sqlite3_open_v2(m_path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
-        const std::string why = db ? sqlite3_errmsg(db) : "cannot open";
+        const std::string why = sqliteReason(db ? sqlite3_errcode(db) : SQLITE_CANTOPEN);
         sqlite3_close_v2(db);
-        m_unavailable = m_path + ": " + why;
-        fail(why + "; the station runs without recipes");
+        m_unavailable = why;
+        fail(why + ": рецепты недоступны");
     }
     sqlite3_busy_timeout(db, 2000);
     auto refuse = [&](const std::string &why) {
-        const std::string msg = why.empty() ? sqlite3_errmsg(db) : why;
         const int code = sqlite3_errcode(db);
+        const std::string msg = why.empty() ? sqliteReason(code) : why;
         m_lockedAtSetUp = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_close_v2(db);
-        m_unavailable = m_path + ": " + msg;
-        fail(msg + "; the file is left as it is and the station runs without recipes");
+        m_unavailable = msg;
+        fail(msg + ": рецепты недоступны, файл не изменён");
     };
 
     // No WAL: nothing but the database file itself lies beside the station.
@@ -179,7 +183,7 @@ void RecipeTable::setUp()
             refuse({});
         const auto *verdict = sqlite3_column_text(check.get(), 0);
         if (!verdict || std::string(reinterpret_cast<const char *>(verdict)) != "ok")
-            refuse("the database is damaged");
+            refuse("повреждён");
     }
     bool hasTable = false;
     {
@@ -191,7 +195,7 @@ void RecipeTable::setUp()
     if (!hasTable && sqlite3_exec(db, createTable, nullptr, nullptr, nullptr) != SQLITE_OK)
         refuse({});
     if (!Statement(db, selectByRowid).ok())
-        refuse("the table Recepts lacks the recipe fields");
+        refuse("не содержит полей рецептов в таблице Recepts");
     m_db = db;
     m_unavailable.clear();
     m_lockedAtSetUp = false;
@@ -221,7 +225,7 @@ void RecipeTable::reload()
 {
     Statement q(m_db, selectNames);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": список рецептов не прочитан");
     std::vector<std::int64_t> rowids;
     std::vector<std::string> names;
     int rc;
@@ -231,7 +235,7 @@ void RecipeTable::reload()
         names.emplace_back(name ? reinterpret_cast<const char *>(name) : "");
     }
     if (rc != SQLITE_DONE)
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": список рецептов не прочитан");
     m_rowids = std::move(rowids);
     m_names = std::move(names);
     ++m_revision;
@@ -252,13 +256,13 @@ std::optional<Recipe> RecipeTable::readRow(std::int64_t rowid) const
 {
     Statement q(m_db, selectByRowid);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     sqlite3_bind_int64(q.get(), 1, rowid);
     const int rc = sqlite3_step(q.get());
     if (rc == SQLITE_ROW)
         return readRecipe(q.get());
     if (rc != SQLITE_DONE)
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     return std::nullopt;
 }
 
@@ -317,7 +321,7 @@ void RecipeTable::Append()
 void RecipeTable::Edit()
 {
     if (m_rowids.empty())
-        fail("there is no recipe to change");
+        fail("пуст: изменять нечего");
     m_buffer = current();
     m_state = State::Edit;
     m_edited = m_rowids[static_cast<std::size_t>(m_index)];
@@ -326,7 +330,8 @@ void RecipeTable::Edit()
 void RecipeTable::requireWritable(const char *nothingDone) const
 {
     if (!m_db)
-        throw TableError("файл рецептов недоступен: " + m_unavailable);
+        fail((m_unavailable.empty() ? std::string("недоступен") : m_unavailable) + ": "
+             + nothingDone);
     if (!m_open)
         throw TableError(std::string("таблица рецептов закрыта: ") + nothingDone);
 }
@@ -335,14 +340,14 @@ void RecipeTable::Post()
 {
     requireWritable("рецепт не записан");
     if (m_state == State::Browse)
-        fail("no recipe is being added or changed");
+        fail("не изменён: ни один рецепт не добавляется и не изменяется");
     const bool inserting = m_state == State::Insert;
     m_state = State::Browse;
     Recipe r = m_buffer;
     r.NAME = cutName(r.NAME);
     Statement s(m_db, inserting ? insertRow : updateRow);
     if (!s.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не записан");
     bindRecipe(s.get(), r);
     // The row edited, by its rowid and its name as listed: a rowid the file has given to
     // another recipe since is no longer this recipe's.
@@ -356,7 +361,7 @@ void RecipeTable::Post()
         sqlite3_bind_text(s.get(), 16, m_names[editedIndex].c_str(), -1, SQLITE_TRANSIENT);
     }
     if (sqlite3_step(s.get()) != SQLITE_DONE)
-        fail(std::string("the recipe was not stored: ") + sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не записан");
     const std::int64_t rowid = inserting ? sqlite3_last_insert_rowid(m_db) : editedRow;
     if (!inserting && sqlite3_changes(m_db) == 0)
         forgetGoneRow(rowid);
@@ -369,13 +374,13 @@ void RecipeTable::Delete()
 {
     requireWritable("рецепт не удалён");
     if (m_rowids.empty())
-        fail("there is no recipe to delete");
+        fail("пуст: удалять нечего");
     Statement s(m_db, "DELETE FROM Recepts WHERE rowid = ?1 AND IFNULL(NAME, '') = ?2");
     const auto index = static_cast<std::size_t>(m_index);
     sqlite3_bind_int64(s.get(), 1, m_rowids[index]);
     sqlite3_bind_text(s.get(), 2, m_names[index].c_str(), -1, SQLITE_TRANSIENT);
     if (!s.ok() || sqlite3_step(s.get()) != SQLITE_DONE)
-        fail(std::string("the recipe was not deleted: ") + sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не удалён");
     if (sqlite3_changes(m_db) == 0)
         forgetGoneRow(m_rowids[index]);
     removeRow(index);
@@ -398,7 +403,7 @@ void RecipeTable::placeRow(std::int64_t rowid)
 {
     const std::optional<Recipe> stored = readRow(rowid);
     if (!stored)
-        fail(std::string("the recipe just stored cannot be read: ") + sqlite3_errmsg(m_db));
+        fail("не содержит рецепта, только что записанного");
     // A listed row under the same rowid was deleted by another program, which the file
     // has since reused: the list is stale, read it all.
     if (std::find(m_rowids.begin(), m_rowids.end(), rowid) != m_rowids.end()) {
@@ -425,13 +430,13 @@ std::optional<Recipe> RecipeTable::find(const std::string &name) const
         return std::nullopt;
     Statement q(m_db, selectByName);
     if (!q.ok())
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
     const int rc = sqlite3_step(q.get());
     if (rc == SQLITE_ROW)
         return readRecipe(q.get());
     if (rc != SQLITE_DONE)
-        fail(sqlite3_errmsg(m_db));
+        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     return std::nullopt;
 }
 

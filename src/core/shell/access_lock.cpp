@@ -47,9 +47,14 @@ void AccessLock::CheckPassword()
 {
     const std::string &entered = m_keyboard.EnteredText;
     const bool storedKnown = m_passwords.storedKnown();
-    if (!passwordMatches(m_passwords.service, entered)
-        && !(storedKnown && passwordMatches(m_passwords.stored, entered)))
-        return;
+    if (!passwordMatches(m_passwords.service, entered)) {
+        if (!(storedKnown && passwordMatches(m_passwords.stored, entered)))
+            return;
+        // A hash made at other costs (earlier versions spent 64 MiB) is stored again at
+        // today's, so that later checks are quick; the settings file gets it at shutdown.
+        if (passwordNeedsRehash(m_passwords.stored))
+            m_passwords.stored = hashPassword(entered);
+    }
     m_button.color = Color::clGreen;
     m_button.lines = {"НОВЫЙ", "ПАРОЛЬ"};
     for (ColorButtonControl *b : m_guarded)

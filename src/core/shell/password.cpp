@@ -1,11 +1,19 @@
 #include "password.h"
 
+#include <cstddef>
 #include <sodium.h>
 #include <stdexcept>
 
 namespace vantor {
 
 namespace {
+
+// The panel waits for a check: at libsodium's interactive 64 MiB a verify took 130 to 190 ms
+// on the station's machine, at 8 MiB it stays well under 50 ms, even with the machine busy.
+// Still argon2id with two passes; the passwords are short codes kept on the station itself.
+constexpr unsigned long long hashPasses = crypto_pwhash_OPSLIMIT_INTERACTIVE;
+constexpr std::size_t hashMemory = 8u << 20;
+static_assert(hashMemory <= crypto_pwhash_MEMLIMIT_INTERACTIVE);
 
 bool isHash(const std::string &stored)
 {
@@ -34,7 +42,8 @@ long long costOf(const std::string &hash, const std::string &name)
     return -1;
 }
 
-// True when the hash costs no more than the ones this station writes.
+// True when the hash costs no more than libsodium's interactive limits, which hashes
+// stored by earlier versions of the station used.
 bool affordable(const std::string &hash)
 {
     const long long memoryKiB = costOf(hash, "m");
@@ -48,7 +57,7 @@ bool affordable(const std::string &hash)
 void initSodium()
 {
     if (sodium_init() < 0)
-        throw std::runtime_error("the password library cannot start");
+        throw std::runtime_error("Пароли не проверяются: библиотека libsodium не запустилась");
 }
 
 } // namespace
@@ -58,8 +67,9 @@ bool passwordMatches(const std::string &stored, const std::string &entered)
     if (!isHash(stored))
         return stored == entered;
     if (!affordable(stored))
-        throw std::runtime_error("the stored password is unusable: its hash asks for more than "
-                                 "this station spends; set it again in Vantor.ini");
+        throw std::runtime_error("Пароль в файле настроек Vantor.ini непригоден: его хеш "
+                                 "требует слишком много памяти или проходов; задайте пароль "
+                                 "в файле заново");
     initSodium();
     return crypto_pwhash_str_verify(stored.c_str(), entered.data(), entered.size()) == 0;
 }
@@ -68,11 +78,17 @@ std::string hashPassword(const std::string &password)
 {
     initSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0)
-        throw std::runtime_error("not enough memory to store the password");
+    if (crypto_pwhash_str(out, password.data(), password.size(), hashPasses, hashMemory) != 0)
+        throw std::runtime_error("Новый пароль не сохранён: не хватает памяти");
     return out;
+}
+
+bool passwordNeedsRehash(const std::string &stored)
+{
+    if (!isHash(stored))
+        return false;
+    initSodium();
+    return crypto_pwhash_str_needs_rehash(stored.c_str(), hashPasses, hashMemory) != 0;
 }
 
 } // namespace vantor

@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include "../file_message.h"
 #include "atomic_file.h"
 #include "cp1251.h"
 #include "ini_document.h"
@@ -134,6 +135,11 @@ std::string decode(const std::string &bytes, bool &utf8)
     return utf8 ? bytes : cp1251ToUtf8(bytes);
 }
 
+std::string settingsMessage(const std::string &path, const std::string &what)
+{
+    return fileMessage("Файл настроек " + fileName(path) + what, path);
+}
+
 // One message for all the lines that are neither a section nor a key, so that a damaged
 // file does not bury the panel under error boxes.
 std::string malformedMessage(const std::string &path, const std::vector<int> &lines)
@@ -141,16 +147,18 @@ std::string malformedMessage(const std::string &path, const std::vector<int> &li
     if (lines.empty())
         return {};
     if (lines.size() == 1)
-        return path + ", line " + std::to_string(lines[0])
-            + ": not a section or a key; left as it is";
+        return settingsMessage(path,
+                               ", строка " + std::to_string(lines[0])
+                                   + ": не раздел и не ключ, оставлена как есть");
     constexpr std::size_t Listed = 5;
     std::string numbers;
     for (std::size_t i = 0; i < lines.size() && i < Listed; ++i)
         numbers += (i ? ", " : "") + std::to_string(lines[i]);
+    // "и ещё N" needs no plural of "строка".
     if (lines.size() > Listed)
-        numbers += ", …";
-    return path + ": " + std::to_string(lines.size()) + " lines are not a section or a key (lines "
-        + numbers + "); left as they are";
+        numbers += " и ещё " + std::to_string(lines.size() - Listed);
+    return settingsMessage(path,
+                           ", строки " + numbers + ": не разделы и не ключи, оставлены как есть");
 }
 
 } // namespace
@@ -183,18 +191,17 @@ Settings SettingsFile::load(std::vector<std::string> &problems) const
         // Not the defaults in silence: they would open both locks with "593".
         s.passwordsUnread = fileExists(m_path);
         if (s.passwordsUnread)
-            problems.push_back(m_path
-                               + ": there but cannot be read; the defaults are used, "
-                                 "and until the file can be read only the service "
-                                 "password opens the recipe and calibration locks");
+            problems.push_back(settingsMessage(
+                m_path,
+                " не читается: взяты значения по умолчанию, пока файл не прочтётся, "
+                "замки открывает только сервисный пароль"));
         return s;
     }
     bool utf8 = false;
     const IniDocument doc = IniDocument::parse(decode(bytes, utf8));
     if (utf8)
-        problems.push_back(m_path
-                           + ": saved as UTF-8; read as such, and written back in "
-                             "Windows-1251 at shutdown");
+        problems.push_back(settingsMessage(
+            m_path, " сохранён в UTF-8: прочитан, при выключении будет записан в Windows-1251"));
     if (const std::string message = malformedMessage(m_path, doc.malformedLines());
         !message.empty())
         problems.push_back(message);

@@ -18,6 +18,12 @@ namespace {
 
 constexpr QSize boxSize(460, 170);
 
+// A path has no blanks to wrap at: let it wrap after each slash instead.
+QString wrappable(QString path)
+{
+    return path.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+}
+
 } // namespace
 
 ErrorBox::ErrorBox(QWidget *parent)
@@ -34,15 +40,25 @@ ErrorBox::ErrorBox(QWidget *parent)
     auto *icon = new QLabel(frame);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical).pixmap(48, 48));
     m_text = new QLabel(frame);
+    m_text->setObjectName(QStringLiteral("message"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
+    m_detail = new QLabel(frame);
+    m_detail->setObjectName(QStringLiteral("detail"));
+    m_detail->setWordWrap(true);
+    m_detail->setTextFormat(Qt::PlainText);
+    m_detail->setFont(theme.font(11));
     m_ok = new QPushButton(QStringLiteral("OK"), frame);
     m_ok->setMinimumSize(120, 40);
     connect(m_ok, &QPushButton::clicked, this, &ErrorBox::dismiss);
 
+    auto *lines = new QVBoxLayout;
+    lines->addWidget(m_text);
+    lines->addWidget(m_detail);
+    lines->addStretch(1);
     auto *message = new QHBoxLayout;
     message->addWidget(icon, 0, Qt::AlignTop);
-    message->addWidget(m_text, 1);
+    message->addLayout(lines, 1);
     auto *column = new QVBoxLayout(frame);
     column->setContentsMargins(18, 18, 18, 14);
     column->addLayout(message, 1);
@@ -70,17 +86,31 @@ void ErrorBox::dismiss()
 
 void ErrorBox::showOldest()
 {
-    m_text->setText(m_pending.first());
+    const QString &message = m_pending.first();
+    const qsizetype lineEnd = message.indexOf(QLatin1Char('\n'));
+    m_text->setText(message.left(lineEnd));
+    m_detail->setText(lineEnd < 0 ? QString() : wrappable(message.mid(lineEnd + 1)));
+    m_detail->setVisible(lineEnd >= 0);
     if (parentWidget())
         setGeometry(parentWidget()->rect());
+    // A long message or path makes the box taller, never narrower.
+    placeFrame();
     raise();
     show();
 }
 
 void ErrorBox::resizeEvent(QResizeEvent *)
 {
+    placeFrame();
+}
+
+void ErrorBox::placeFrame()
+{
+    const QSize size(
+        boxSize.width(),
+        qMin(height(), qMax(boxSize.height(), m_frame->heightForWidth(boxSize.width()))));
     m_frame->setGeometry(
-        QRect(QPoint((width() - boxSize.width()) / 2, (height() - boxSize.height()) / 2), boxSize));
+        QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
 } // namespace vantor::gui

@@ -1,6 +1,7 @@
 #include "frames_layout.h"
 
 #include "instruments/color_button.h"
+#include "instruments/entry_field.h"
 #include "instruments/gradient_panel.h"
 #include "instruments/push_button.h"
 #include "instruments/seven_segment.h"
@@ -84,12 +85,17 @@ QWidget *buildKeyboard(QWidget *window)
         = flatLabel(keyboard, "Label1", {8, 8, 409, 28}, theme().font(19, true), Color::clWhite);
     prompt->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto *entry = panel(keyboard, "Edit1", {424, 8, 289, 28}, BevelPanel::Bevel::Lowered, 2);
+    auto *entry = place<EntryField>(keyboard, "Edit1", {424, 8, 289, 28});
+    entry->setOuterBevel(BevelPanel::Bevel::Lowered);
+    entry->setBevelWidth(2);
     entry->setColor(toQColor(Color::clWhite));
     entry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont upper = theme().font(16, true);
     upper.setCapitalization(QFont::AllUppercase);
     entry->setFont(upper);
+    // Small enough that a name of the longest length shows whole even in the widest letters;
+    // anything longer slides.
+    entry->setMinimumPixelSize(12);
 
     buildKeys(keyboard);
     return keyboard;
@@ -104,8 +110,14 @@ QWidget *buildRecipeEditor(QWidget *window)
         ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     auto *nameBox = panel(panel1, "Panel2", {24, 32, 409, 49}, BevelPanel::Bevel::Lowered, 2);
     nameBox->setInnerBevel(BevelPanel::Bevel::Lowered);
-    flatLabel(nameBox, "Label1", {8, 8, 393, 33}, theme().font(27, true), Color::clLime)
-        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The name as typed: a long one in wide letters shrinks to fit, as on the keyboard.
+    auto *name = place<EntryField>(nameBox, "Label1", {8, 8, 393, 33});
+    name->setOuterBevel(BevelPanel::Bevel::None);
+    name->setColor(toQColor(Color::clBlack));
+    name->setTextColor(toQColor(Color::clLime));
+    name->setFont(theme().font(27, true));
+    name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    name->setMinimumPixelSize(18);
 
     const struct
     {

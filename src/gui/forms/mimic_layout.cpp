@@ -120,22 +120,24 @@ void buildBins(QWidget *mimic)
     feeder(mimic, "iP3", {760, 96, 113, 25}, Pipe::Direction::RightToLeft);
     feeder(mimic, "iP4", {760, 184, 113, 25}, Pipe::Direction::RightToLeft);
 
+    // The warning stands beside its own bin, clear of the scale hopper between bins 2 and 3:
+    // under the display for bins 1 and 2, but right of it, towards the bin, for 3 and 4.
     const struct
     {
         const char *display;
         const char *empty;
         QPoint at;
+        QPoint emptyAt;
     } doses[] = {
-        {"iSSW1", "iLabel1b", {608, 64}},
-        {"iSSW2", "iLabel2b", {608, 152}},
-        {"iSSW3", "iLabel3b", {784, 64}},
-        {"iSSW4", "iLabel4b", {784, 152}},
+        {"iSSW1", "iLabel1b", {608, 64}, {584, 122}},
+        {"iSSW2", "iLabel2b", {608, 152}, {584, 210}},
+        {"iSSW3", "iLabel3b", {784, 64}, {800, 122}},
+        {"iSSW4", "iLabel4b", {784, 152}, {800, 210}},
     };
     for (const auto &d : doses) {
         display(mimic, d.display, {d.at, QSize(52, 28)}, Color::clLime);
         caption(mimic, {d.at.x() + 54, d.at.y() + 4, 32, 22}, "КГ");
-        // The warning appears under the display when the bin runs empty.
-        auto *empty = place<Label3D>(mimic, d.empty, {d.at.x() - 24, d.at.y() + 58, 80, 28});
+        auto *empty = place<Label3D>(mimic, d.empty, {d.emptyAt, QSize(80, 28)});
         empty->setFont(theme().font(21, true));
         empty->setRelief(Label3D::Relief::Shadow);
         empty->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

@@ -38,11 +38,11 @@ struct ToVariant
 // every binding.
 bool inView(const QWidget *w)
 {
-    for (; !w->isHidden(); w = w->parentWidget()) {
-        if (w->isWindow() || !w->parentWidget())
-            return true;
+    for (; !w->isWindow(); w = w->parentWidget()) {
+        if (w->isHidden())
+            return false;
     }
-    return false;
+    return true;
 }
 
 QMetaProperty findProperty(const QWidget *widget, const Property &wanted)
@@ -138,6 +138,15 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
                 if (sheet && sheet->index() == index)
                     return m_touch(sheet->name());
             }
+        });
+        return;
+    }
+    if (auto *grid = dynamic_cast<const Grid *>(&control)) {
+        TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
+            m_click(*grid, [grid, row] {
+                if (grid->onRowClick)
+                    grid->onRowClick(row);
+            });
         });
         return;
     }

@@ -29,9 +29,10 @@ QVariant toVariant(const PropertyValue &value);
 // A grid's rows reach its widget as a model of them (`GridModel`) in the widget's `model`.
 // A widget's `clicked()` becomes a touch on its control, a page control's `tabClicked(int)`
 // a touch on that tab sheet, a three-way rocker's `upClicked()` and `downClicked()` a click
-// on that handler. Widgets keep no state of their own: after an event `sync()` writes onto
-// the widgets in view what the model shows differently from what it wrote last; a widget
-// out of view is written when it comes into view.
+// on that handler, a grid's `rowClicked(int)` a click on that row. Widgets keep no state of
+// their own: after an event `sync()` writes onto the widgets in view what the model shows
+// differently from what it wrote last; a widget out of view is written when it comes into
+// view.
 class Projection
 {
 public:

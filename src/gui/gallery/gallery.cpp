@@ -11,6 +11,7 @@
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
 #include "instruments/data_grid.h"
+#include "instruments/entry_field.h"
 #include "instruments/framed_group_box.h"
 #include "instruments/gradient_panel.h"
 #include "instruments/label_3d.h"
@@ -266,6 +267,7 @@ Gallery::Gallery()
                    QStringLiteral("ШТУКАТУРКА")});
     grid->setCurrentRow(1);
     grid->setFixedSize(320, 140);
+    connect(grid, &DataGrid::rowClicked, grid, &DataGrid::setCurrentRow);
     surfaces.append(grid);
     row(QStringLiteral("Surfaces, grid"), surfaces);
 
@@ -294,6 +296,25 @@ Gallery::Gallery()
     bevel->setFixedSize(129, 29);
     frames.append(bevel);
     row(QStringLiteral("Frames, labels"), frames);
+
+    // As it fits, shrunk to fit, and slid to show its end.
+    QList<QWidget *> entries;
+    for (const QString &text : {QStringLiteral("593"), QString(20, QChar(u'Щ')),
+                                QStringLiteral("ПЕСОК ДЛЯ ШТУКАТУРКИ ФАСАДНОЙ ЖЁЛТЫЙ")}) {
+        auto *entry = make<EntryField>();
+        entry->setOuterBevel(BevelPanel::Bevel::Lowered);
+        entry->setBevelWidth(2);
+        entry->setColor(m_theme.color("clWhite"));
+        entry->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        QFont upper = m_theme.font(16, true);
+        upper.setCapitalization(QFont::AllUppercase);
+        entry->setFont(upper);
+        entry->setMinimumPixelSize(12);
+        entry->setCaption(text);
+        entry->setFixedSize(289, 28);
+        entries.append(entry);
+    }
+    row(QStringLiteral("Entry fields"), entries);
 
     auto *tabs = make<TabFrame>();
     tabs->setCaptions({QStringLiteral("  ПРОИЗВОДСТВО  "), QStringLiteral("  БАЗА РЕЦЕПТОВ  "),

@@ -88,10 +88,14 @@ void BevelPanel::paintEvent(QPaintEvent *)
     r = paintBevel(p, r, kindOf(m_inner), m_bevelWidth, theme);
     if (caption().isEmpty())
         return;
-    p.setPen(textColor());
     // A caption against an edge keeps a little air from the bevel.
-    p.drawText(r.adjusted(captionPadding, 0, -captionPadding, 0),
-               static_cast<int>(alignment().toInt()), caption());
+    paintCaption(p, r.adjusted(captionPadding, 0, -captionPadding, 0));
+}
+
+void BevelPanel::paintCaption(QPainter &p, const QRect &inside) const
+{
+    p.setPen(textColor());
+    p.drawText(inside, static_cast<int>(alignment().toInt()), caption());
 }
 
 } // namespace vantor::instruments

@@ -2,6 +2,8 @@
 
 #include "captioned.h"
 
+class QPainter;
+
 namespace vantor::instruments {
 
 // A plain panel: a colour, an outer and an inner bevel, and a caption.
@@ -32,6 +34,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The caption inside the bevels, `inside` already clear of them by a little air.
+    virtual void paintCaption(QPainter &p, const QRect &inside) const;
 
 private:
     void changeBevel(Bevel &field, Bevel b);

@@ -1,5 +1,6 @@
 #include "data_grid.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStringListModel>
 
@@ -123,6 +124,35 @@ QRect DataGrid::cells() const
 int DataGrid::visibleRows() const
 {
     return qMax(1, cells().height() / m_rowHeight - 1);
+}
+
+int DataGrid::rowAt(const QPoint &pos) const
+{
+    const QRect area = cells();
+    if (!area.contains(pos))
+        return -1;
+    // The title takes the first row's height; the row under it is the first one shown.
+    const int shown = (pos.y() - area.top()) / m_rowHeight - 1;
+    const int row = m_first + shown;
+    return shown >= 0 && row < rowCount() ? row : -1;
+}
+
+void DataGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressedRow = rowAt(event->position().toPoint());
+}
+
+void DataGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    const int pressed = m_pressedRow;
+    m_pressedRow = -1;
+    // A finger that slides onto another row has chosen nothing.
+    if (pressed >= 0 && rowAt(event->position().toPoint()) == pressed)
+        emit rowClicked(pressed);
 }
 
 void DataGrid::scrollToCurrent()

@@ -12,7 +12,8 @@ namespace vantor::instruments {
 
 // A read-only list of one titled column with whole-row selection: the current row is
 // always highlighted and always scrolled into view. The rows come from column 0 of a
-// model, of which it reads only the rows it paints.
+// model, of which it reads only the rows it paints. A touch on a row emits rowClicked()
+// and leaves the current row to whoever owns it.
 class DataGrid : public QWidget
 {
     Q_OBJECT
@@ -51,13 +52,21 @@ public:
     int firstShownRow() const { return m_first; }
     // Rows that fit under the title.
     int visibleRows() const;
+    // The row shown at `pos`; -1 on the title, the border or below the last row.
+    int rowAt(const QPoint &pos) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // A finger pressed and lifted on the same row.
+    void rowClicked(int row);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setMetric(int &field, int px);
@@ -70,6 +79,7 @@ private:
     QStringListModel *m_ownRows = nullptr;
     int m_current = -1;
     int m_first = 0;
+    int m_pressedRow = -1;
     QString m_title;
     int m_columnWidth = 200;
     int m_rowHeight = 28;
