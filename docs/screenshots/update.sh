@@ -10,6 +10,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 bin="$here/../../build/bin"
+# shellcheck source=SCRIPTDIR/../../tests/e2e/station_screen.sh
 source "$here/../../tests/e2e/station_screen.sh"
 
 work=$(mktemp -d)
@@ -36,29 +37,29 @@ shoot() {
     import -window root -crop 1016x760+0+0 +repage "$here/$1"
 }
 
-touch_at "${mode_switch_recipes[@]}"
+touch_control iSL2
 wait_for_pixel "${recipe_page[@]}"
 shoot recipes.png
 
-touch_at "${recipe_access[@]}"
+touch_control dxfCB12
 wait_for_pixel "${keyboard_up[@]}"
-type_digits 593
+type_text 593
 shoot keyboard.png
 
-touch_at "${keyboard_enter[@]}"
+touch_control Form2.Button51
 wait_for_pixel "${keyboard_gone[@]}"
-touch_at "${recipe_add[@]}"
+touch_control dxfCB9
 wait_for_pixel "${editor_in[@]}"
 shoot editor.png
 
 # Leave the editor, choose the first recipe and run three batches of it.
-touch_at "${editor_cancel[@]}"
+touch_control Form3.dxfColorButton1
 wait_for_pixel "${editor_gone[@]}"
-touch_at "${recipe_choose[@]}"
-touch_at "${start_button[@]}"
+touch_control dxfColorButton8
+touch_control StartB
 wait_for_pixel "${keyboard_up[@]}"
-type_digits 3
-touch_at "${keyboard_enter[@]}"
+type_text 3
+touch_control Form2.Button51
 wait_for_pixel "${scale_filling[@]}"
 shoot main.png
 echo "wrote main.png, recipes.png, keyboard.png, editor.png and gallery.png in $here"
