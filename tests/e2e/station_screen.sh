@@ -186,6 +186,10 @@ calibration_lock_open=(440 210 '#008000') # dxfColorButton1 beside its caption
 calibration_lock_closed=(440 210 '#FF0000')
 zero_taken=(102 175 '#76FF76')    # iLRWNull lit
 reference_taken=(102 375 '#76FF76') # iLRWEtal lit
+oven_page=(600 280 '#000000')     # iTemp3, black on the oven page only
+control_page=(450 110 '#000000')  # iSGH, black on the control page only
+warning_up=(470 100 '#FF0000')    # the warning's red area, on the editor's silver
+bin1_feeder_faulty=(600 167 '#F45D5D') # the tube of iP1 red
 
 # colour_count X Y WIDTH HEIGHT COLOUR: how many pixels of that rectangle show COLOUR.
 colour_count() {
@@ -219,8 +223,9 @@ mixer_asks_hatch_closed=("${mixer_text[@]}" 530 'ЗАКРОЙТЕ ЛЮК!')
 keyboard_prompt=(10 488 409 28 '#FFFFFF')
 prompt_password=("${keyboard_prompt[@]}" 735 'ВВЕДИТЕ ПАРОЛЬ!')
 prompt_new_password=("${keyboard_prompt[@]}" 1033 'ВВЕДИТЕ НОВЫЙ ПАРОЛЬ!')
-# Seven-segment displays, lime segments: iSSW1 (bin 1) and iSSet (the reference value).
+# Seven-segment displays, lime segments: iSSW1 (bin 1), iSGH and iSSet (the reference value).
 bin1_display=(610 123 52 28 '#00FF00')
+scale_display=(437 101 234 82 '#00FF00') # iSGH, the weight on the control page
 reference_display=(690 139 228 100 '#00FF00')
 
 # oven_set_point_70 DIGITS: "РЕЖИМ ПЕЧИ", "ИЗМЕНИТЬ" under 70 %, the digits, ВВОД, and waits
