@@ -4,14 +4,19 @@
 # bin 1 at 40 kg, bin 3 at 20 kg, the additive, mixing 5 s and unloading 2 s, "ЗАПИСАТЬ";
 # "ВЫБРАТЬ", "СТАРТ" and 2 batches; the hatch opened and closed each time the mixer asks for
 # the additive; "СТАРТ" green again at the end of the run, then "ВЫКЛЮЧИТЬ". Recepts.edb
-# holds the recipe as entered, and Vantor.ini holds no run to resume.
+# holds the recipe as entered, and Vantor.ini holds no run to resume. With vantor-sim and
+# the scenario of the same touches, both files are also what that scenario leaves.
+#   whole_run.sh path/to/vantor-station [path/to/vantor-sim SCENARIO.vsim]
 # Exit code 77 (skipped) when there is no Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
 
 # shellcheck source=SCRIPTDIR/station_screen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 station_options=(--speed 20)
-begin_run "${1:?usage: whole_run.sh path/to/vantor-station}" sqlite3 iconv
+begin_run "${1:?usage: whole_run.sh path/to/vantor-station [path/to/vantor-sim SCENARIO]}" \
+    sqlite3 iconv
+sim=${2:+$(realpath "$2")}
+scenario=${3:+$(realpath "$3")}
 
 # enter_value CONTROL TEXT: a touch that asks for a value, the value typed, "ВВОД", and the
 # keyboard on its way down again, so that the next keyboard is not mistaken for this one.
@@ -75,4 +80,18 @@ for line in 'Работа=0' 'Рецепт=СМЕСЬ' 'СДозатор=0' 'С�
         exit 1
     fi
 done
+if [ -n "$sim" ]; then
+    mkdir "$work/sim"
+    "$sim" --dir "$work/sim" "$scenario" >"$work/sim.out" ||
+        { echo "vantor-sim failed on $scenario:"; cat "$work/sim.out"; exit 1; }
+    if ! cmp -s Vantor.ini "$work/sim/Vantor.ini"; then
+        echo "Vantor.ini differs from the one vantor-sim leaves after the same touches:"
+        diff <(iconv -f CP1251 -t UTF-8 "$work/sim/Vantor.ini") <(echo "$ini") || true
+        exit 1
+    fi
+    if [ "$(sqlite3 Recepts.edb .dump)" != "$(sqlite3 "$work/sim/Recepts.edb" .dump)" ]; then
+        echo "Recepts.edb differs from the one vantor-sim leaves after the same touches"
+        exit 1
+    fi
+fi
 echo "the recipe entered on the panel is stored, and its run of two batches ended"
