@@ -74,11 +74,7 @@ wait_for_pixel "${editor_in[@]}"
 shoot editor.png
 
 # 500 kg in bin 1 is over the limit: "ЗАПИСАТЬ" brings up the warning.
-touch_control Form3.iB1
-wait_for_pixel "${keyboard_up[@]}"
-type_text 500
-touch_control Form2.Button51
-wait_for_pixel "${keyboard_gone[@]}"
+enter_value Form3.iB1 500
 touch_control Form3.dxfColorButton2
 wait_for_pixel "${warning_up[@]}"
 shoot warning.png
@@ -88,10 +84,7 @@ wait_for_pixel "${editor_gone[@]}"
 
 touch_control iSL3
 wait_for_pixel "${calibration_lock_closed[@]}"
-touch_control dxfColorButton1
-wait_for_pixel "${keyboard_up[@]}"
-type_text 593
-touch_control Form2.Button51
+enter_value dxfColorButton1 593
 wait_for_pixel "${calibration_lock_open[@]}"
 touch_control dxfColorButton5
 wait_for_pixel "${zero_taken[@]}"
@@ -115,10 +108,7 @@ touch_control iSL2
 wait_for_pixel "${recipe_page[@]}"
 touch_control dxfColorButton8
 wait_for_pixel "${mimic_page[@]}"
-touch_control StartB
-wait_for_pixel "${keyboard_up[@]}"
-type_text 3
-touch_control Form2.Button51
+enter_value StartB 3
 wait_for_pixel "${scale_filling[@]}"
 shoot main.png
 

@@ -35,19 +35,13 @@ shows_450=("${reference_display[@]}" 4019 450)
 
 calibration_page
 wait_for_lettering "${shows_280[@]}"
-touch_control dxfColorButton1
-wait_for_pixel "${keyboard_up[@]}"
-type_text 593
-touch_control Form2.Button51
+enter_value dxfColorButton1 593
 wait_for_pixel "${calibration_lock_open[@]}"
 touch_control dxfColorButton5
 wait_for_pixel "${zero_taken[@]}"
 
 wait_for_pixel "${keyboard_gone[@]}"
-touch_control dxfColorButton7
-wait_for_pixel "${keyboard_up[@]}"
-type_text 450
-touch_control Form2.Button51
+enter_value dxfColorButton7 450
 wait_for_lettering "${shows_450[@]}"
 wait_for_pixel "${keyboard_gone[@]}"
 touch_control dxfColorButton6

@@ -40,10 +40,7 @@ wait_for_pixel "${recipe_page[@]}"
 touch_control dxfColorButton8
 wait_for_pixel "${mimic_page[@]}"
 empty_bin=$(colour_count "${bin1_display[@]}")
-touch_control StartB
-wait_for_pixel "${keyboard_up[@]}"
-type_text 2
-touch_control Form2.Button51
+enter_value StartB 2
 wait_for_pixel "${start_red[@]}"
 # Bin 1's display leaves 0 once its feeder runs.
 wait_for_lettering "${bin1_display[@]}" "$empty_bin" 0 not

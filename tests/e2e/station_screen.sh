@@ -228,14 +228,21 @@ bin1_display=(610 123 52 28 '#00FF00')
 scale_display=(437 101 234 82 '#00FF00') # iSGH, the weight on the control page
 reference_display=(690 139 228 100 '#00FF00')
 
+# enter_value CONTROL TEXT: a touch that asks for a value, the value typed, "ВВОД", and the
+# keyboard on its way down again, so that the next keyboard is not mistaken for this one.
+enter_value() {
+    touch_control "$1"
+    wait_for_pixel "${keyboard_up[@]}"
+    type_text "$2"
+    touch_control Form2.Button51
+    wait_for_pixel "${keyboard_up[@]}" not
+}
+
 # oven_set_point_70 DIGITS: "РЕЖИМ ПЕЧИ", "ИЗМЕНИТЬ" under 70 %, the digits, ВВОД, and waits
 # until the keyboard has slid away from the control panel.
 oven_set_point_70() {
     touch_control iSL4
-    touch_control Button2
-    wait_for_pixel "${keyboard_up[@]}"
-    type_text "$1"
-    touch_control Form2.Button51
+    enter_value Button2 "$1"
     wait_for_pixel "${keyboard_gone[@]}"
 }
 

@@ -18,16 +18,6 @@ begin_run "${1:?usage: whole_run.sh path/to/vantor-station [path/to/vantor-sim S
 sim=${2:+$(realpath "$2")}
 scenario=${3:+$(realpath "$3")}
 
-# enter_value CONTROL TEXT: a touch that asks for a value, the value typed, "ВВОД", and the
-# keyboard on its way down again, so that the next keyboard is not mistaken for this one.
-enter_value() {
-    touch_control "$1"
-    wait_for_pixel "${keyboard_up[@]}"
-    type_text "$2"
-    touch_control Form2.Button51
-    wait_for_pixel "${keyboard_up[@]}" not
-}
-
 touch_control iSL2
 wait_for_pixel "${recipe_page[@]}"
 enter_value dxfCB12 593
