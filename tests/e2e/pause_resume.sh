@@ -2,8 +2,9 @@
 # End to end on a real X server, by touches alone: a run paused and the station switched
 # off, then continued after the next start. A recipe БЕТОН (bins 1 and 3 at 40 and 20 kg,
 # mixing 5 s, unloading 2 s) chosen, "СТАРТ" with 2 batches, "СТОП" once bin 1 is being
-# weighed, "ВЫКЛЮЧИТЬ": Vantor.ini holds the run. The next start offers it; "ПРОДОЛЖИТЬ"
-# carries it on to its end, "СТАРТ" green, and Vantor.ini holds no run any more.
+# weighed, "ВЫКЛЮЧИТЬ": Vantor.ini holds the run. The next start offers it by the recipe's
+# name; "ПРОДОЛЖИТЬ" carries it on to its end, "СТАРТ" green, and Vantor.ini holds no run
+# any more.
 # Exit code 77 (skipped) when there is no Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
 
@@ -53,6 +54,7 @@ expect_setting 'Работа=1' 'Рецепт=БЕТОН' 'СДозатор=1'
 
 run_station
 wait_for_pixel "${offer_up[@]}"
+wait_for_lettering "${offer_recipe[@]}" 1295 БЕТОН
 touch_control Form5.dxfColorButton1
 wait_for_pixel "${start_red[@]}"
 wait_for_pixel "${start_green[@]}"

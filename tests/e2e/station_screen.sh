@@ -223,6 +223,8 @@ mixer_asks_hatch_closed=("${mixer_text[@]}" 530 'ЗАКРОЙТЕ ЛЮК!')
 keyboard_prompt=(10 488 409 28 '#FFFFFF')
 prompt_password=("${keyboard_prompt[@]}" 735 'ВВЕДИТЕ ПАРОЛЬ!')
 prompt_new_password=("${keyboard_prompt[@]}" 1033 'ВВЕДИТЕ НОВЫЙ ПАРОЛЬ!')
+# The recipe that the resume offer names, LName: maroon, shadowed in yellow.
+offer_recipe=(257 295 513 57 '#800000')
 # Seven-segment displays, lime segments: iSSW1 (bin 1), iSGH and iSSet (the reference value).
 bin1_display=(610 123 52 28 '#00FF00')
 scale_display=(437 101 234 82 '#00FF00') # iSGH, the weight on the control page
