@@ -50,6 +50,8 @@ fi
 [[ $repeat =~ ^[1-9][0-9]*$ ]] || fail "--repeat takes a whole number, at least 1"
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=SCRIPTDIR/private_screen.sh
+source "$root/scripts/private_screen.sh"
 builddir="$root/build-bench"
 bin="$builddir/bin"
 
@@ -66,10 +68,9 @@ done
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-xvfb_pid=""
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$private_screen_pid" ]; then
+        kill "$private_screen_pid" 2>/dev/null || true
     fi
     wait 2>/dev/null || true
     rm -rf "$runtime"
@@ -77,25 +78,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# A private X screen that only holders of its cookie may use; the cookie is in the file
-# before Xvfb reads it, for any display number, since Xvfb chooses the number later.
-cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-(umask 077 && : >"$runtime/xauthority")
-echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
-    xauth -q -f "$runtime/xauthority" nmerge -
-mkfifo "$runtime/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$runtime/xauthority" \
-    3>"$runtime/display" 2>"$runtime/xvfb.log" &
-xvfb_pid=$!
-number=""
-read -r -t 30 number <"$runtime/display" || true
-if [ -z "$number" ]; then
-    cat "$runtime/xvfb.log" >&2
-    fail "Xvfb did not start"
-fi
+start_private_screen "$runtime" || fail "no X screen for the panel"
 mkdir -m 700 "$runtime/xdg"
 # The X11 platform, so that the panel is a real window that the server shows.
-export DISPLAY=":$number" XAUTHORITY="$runtime/xauthority" QT_QPA_PLATFORM=xcb \
+export DISPLAY=$private_screen XAUTHORITY="$runtime/xauthority" QT_QPA_PLATFORM=xcb \
     XDG_RUNTIME_DIR="$runtime/xdg"
 
 details="$builddir/bench-details.txt"

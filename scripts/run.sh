@@ -52,13 +52,14 @@ if ! [[ $vnc_port =~ ^[1-9][0-9]{0,4}$ ]] || [ "$vnc_port" -gt 65535 ]; then
 fi
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=SCRIPTDIR/private_screen.sh
+source "$root/scripts/private_screen.sh"
 # Private to this run; the build's test discovery starts Qt programs too.
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR="$runtime"
 passwd_file=${XDG_CONFIG_HOME:-$HOME/.config}/vantor/vnc.passwd
 new_password=""
-xvfb_pid=""
 vnc_pid=""
 station_pid=""
 cleanup() {
@@ -68,7 +69,7 @@ cleanup() {
         wait "$station_pid" 2>/dev/null || true
     fi
     [ -n "$vnc_pid" ] && kill "$vnc_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$private_screen_pid" ] && kill "$private_screen_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$runtime"
     # Made but never shown: the next start makes and shows another.
@@ -153,15 +154,6 @@ check_vnc_sockets() {
 
 screen=""
 if [ -z "${DISPLAY:-}" ]; then
-    # The cookie is in the file before Xvfb reads it: an X server whose authority file is
-    # empty lets every local process in. Xvfb picks its display number only later, so the
-    # entry is for any display: family ffff (wild), no number, MIT-MAGIC-COOKIE-1.
-    cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-    (umask 077 && : >"$runtime/xauthority")
-    echo "ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 $cookie" |
-        xauth -q -f "$runtime/xauthority" nmerge -
-    chmod 600 "$runtime/xauthority"
-
     if [ ! -e "$passwd_file" ]; then
         mkdir -p "${passwd_file%/*}"
         chmod 700 "${passwd_file%/*}"
@@ -176,19 +168,8 @@ if [ -z "${DISPLAY:-}" ]; then
         fail "$passwd_file is not a VNC password file; delete it to have a new one made"
     chmod 600 "$passwd_file"
 
-    # Xvfb picks a free display number and writes it once it takes clients.
-    mkfifo "$runtime/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -auth "$runtime/xauthority" \
-        3>"$runtime/display" 2>"$runtime/xvfb.log" &
-    xvfb_pid=$!
-    number=""
-    read -r -t 30 number <"$runtime/display" || true
-    if [ -z "$number" ]; then
-        echo "Xvfb did not start:" >&2
-        cat "$runtime/xvfb.log" >&2
-        exit 1
-    fi
-    screen=":$number"
+    start_private_screen "$runtime" || exit 1
+    screen=$private_screen
 
     vnc=(x11vnc -display "$screen" -auth "$runtime/xauthority" -rfbauth "$passwd_file"
         -forever -shared -o "$runtime/x11vnc.log")

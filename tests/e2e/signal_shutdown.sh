@@ -2,9 +2,10 @@
 # End to end on a real X server: a value typed on the panel survives a stop from outside.
 # "РЕЖИМ ПЕЧИ", "ИЗМЕНИТЬ" under 70 %, 9 and 7, ВВОД; then SIGNAL (TERM or INT) instead of
 # "ВЫКЛЮЧИТЬ": the station ends well and Vantor.ini holds 97 as the set point of 70 %.
-# Exit code 77 (skipped) when there is no Xvfb, xdotool or ImageMagick.
+# Exit code 77 (skipped) when there is no Xvfb, xauth, xdotool or ImageMagick.
 set -euo pipefail
 
+# shellcheck source=SCRIPTDIR/station_screen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 signal=${2:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}
 begin_run "${1:?usage: signal_shutdown.sh path/to/vantor-station TERM|INT}" iconv
@@ -14,7 +15,7 @@ oven_set_point_70 97
 kill -s "$signal" "$station_pid"
 station_ended "$work/station"
 
-setting=$(stored_set_point_70 "$work/station")
+setting=$(setting "$work/station" 70%)
 if [ "$setting" != "70%=97" ]; then
     echo "expected 70%=97 in Vantor.ini after SIG$signal, found '${setting}'"
     exit 1
