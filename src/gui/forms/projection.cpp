@@ -125,6 +125,7 @@ void Projection::bind(const Control &control, QWidget *widget, const std::string
                                    + " cannot show the rows of grid " + control.name());
     }
     m_bindings.push_back(std::move(binding));
+    m_subtreesKnown = false;
     connectTouches(control, widget, touchName.empty() ? control.name() : touchName);
 }
 
@@ -192,10 +193,33 @@ int Projection::bindNamed(const Control &control, QWidget *top, const std::strin
     return 1;
 }
 
+void Projection::findSubtrees()
+{
+    const auto within = [](const Control *c, const Control *ancestor) {
+        for (c = c->parent(); c; c = c->parent()) {
+            if (c == ancestor)
+                return true;
+        }
+        return false;
+    };
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        Binding &b = m_bindings[i];
+        std::size_t end = i + 1;
+        bool nested = true;
+        for (; end < m_bindings.size() && within(m_bindings[end].control, b.control); ++end)
+            nested = nested && b.widget && b.widget->isAncestorOf(m_bindings[end].widget);
+        b.subtreeEnd = nested ? end : i + 1;
+    }
+    m_subtreesKnown = true;
+}
+
 void Projection::sync()
 {
+    if (!m_subtreesKnown)
+        findSubtrees();
     PropertyList shown;
-    for (Binding &b : m_bindings) {
+    for (std::size_t i = 0; i < m_bindings.size(); ++i) {
+        Binding &b = m_bindings[i];
         QWidget *w = b.widget;
         if (!w)
             continue;
@@ -203,26 +227,29 @@ void Projection::sync()
             w->setEnabled(b.control->enabled);
         if (w->isHidden() == b.control->shown())
             w->setVisible(b.control->shown());
-        // A widget out of view waits: bindings go parents first, so the pass that brings it
-        // into view writes it. Its window need not be shown yet.
-        if (!b.written.empty() && !inView(w))
+        // A widget out of view waits, and so do those within it: bindings go parents first,
+        // so the pass that brings a widget into view writes it. Its window need not be
+        // shown yet.
+        if (!b.written.empty() && !inView(w)) {
+            i = b.subtreeEnd - 1;
             continue;
+        }
         // The rows before the current row, which is kept in view among them.
         if (b.rows)
             b.rows->follow();
         shown.clear();
         b.control->properties(shown);
         const bool first = b.written.empty();
-        for (std::size_t i = 0; i < b.fields.size(); ++i) {
-            const PropertyValue &value = shown[b.fields[i].index].value;
+        for (std::size_t f = 0; f < b.fields.size(); ++f) {
+            const PropertyValue &value = shown[b.fields[f].index].value;
             if (first) {
                 b.written.push_back(value);
-            } else if (b.written[i] == value) {
+            } else if (b.written[f] == value) {
                 continue;
             } else {
-                b.written[i] = value;
+                b.written[f] = value;
             }
-            b.fields[i].property.write(w, toVariant(value));
+            b.fields[f].property.write(w, toVariant(value));
             ++m_writes;
         }
     }

@@ -71,13 +71,18 @@ private:
         std::vector<Field> fields;
         std::vector<PropertyValue> written; // by field, once synced
         GridModel *rows = nullptr; // a grid's rows, set as the widget's `model`
+        // One past the last binding of the control's descendants, when their widgets all
+        // lie within this one's, so that they are passed over while it is out of view.
+        std::size_t subtreeEnd = 0;
     };
 
     int bindDescendants(const Control &control, QWidget *top, const std::string &prefix);
     int bindNamed(const Control &control, QWidget *top, const std::string &touchName);
     void connectTouches(const Control &control, QWidget *widget, std::string touchName);
+    void findSubtrees();
 
     std::vector<Binding> m_bindings;
+    bool m_subtreesKnown = false;
     std::uint64_t m_writes = 0;
     Touch m_touch;
     Click m_click;
