@@ -280,6 +280,8 @@ void ScriptRunner::typeText(const std::string &word)
     if (!isQuoted(word))
         throw ScriptError{"type takes a text in double quotes"};
     const std::string text = unquoted(word);
+    // Every key found before the first is pressed: a text that cannot be typed types nothing.
+    std::vector<std::string> keys;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
         while (i + length < text.size()
@@ -289,9 +291,11 @@ void ScriptRunner::typeText(const std::string &word)
         const std::string key = Keyboard::keyFor(character);
         if (key.empty())
             throw ScriptError{"the keyboard has no key for \"" + character + "\""};
-        touchControl("Form2." + key);
+        keys.push_back(key);
         i += length;
     }
+    for (const std::string &key : keys)
+        touchControl("Form2." + key);
 }
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)

@@ -58,6 +58,10 @@ TEST_F(Answers, OneLinePerCommandWithWhatItPrints)
         {"frobnicate", "error: unknown command frobnicate"},
         {"print Nothing", "error: unknown control or value Nothing"},
         {"type \"open", "error: unterminated text"},
+        {"touch dxfCB12", "ok"},
+        {"type \"59€3\"", "error: the keyboard has no key for \"€\""},
+        {"expect EnteredText \"\"", "ok"},
+        {"esc", "ok"},
         {"start", "error: the station is already running"},
         {"restart", "error: restart is not possible here: close the station and start it anew"},
     };
