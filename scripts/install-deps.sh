@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev sqlite3 libsodium-dev
     xvfb xauth xdotool x11vnc imagemagick
+    socat procps # the control socket's end-to-end test: a client, and the station under timeout(1)
     fonts-dejavu-core fonts-liberation2
 )
 

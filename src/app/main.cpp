@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "attach.h"
+#include "control_socket.h"
 #include "forms/clock_driver.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "script_runner.h"
 #include "signal_shutdown.h"
 #include "station.h"
 
@@ -94,6 +97,19 @@ int main(int argc, char *argv[])
                                  QApplication::exit(window.grab().save(file) ? 0 : 1);
                          });
     }
+    // The script language on a socket: each line an event of the station, as a touch is.
+    vantor::ScriptRunner commands(station);
+    const QString socketPath
+        = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
+    vantor::ControlSocket control(socketPath, [&window, &commands](const std::string &line) {
+        std::string answer;
+        window.operate([&] { answer = commands.answer(line); });
+        return answer;
+    });
+    if (!control.listen())
+        std::fprintf(stderr, "vantor-station: no control socket: %s\n",
+                     qPrintable(control.errorString()));
+
     clock.start();
     return app.exec();
 }

@@ -114,6 +114,12 @@ ScriptRunner::ScriptRunner(std::string workDir, std::ostream &out)
 {
 }
 
+ScriptRunner::ScriptRunner(Station &station)
+    : m_out(m_printed)
+    , m_borrowed(&station)
+{
+}
+
 ScriptRunner::~ScriptRunner() = default;
 
 int ScriptRunner::run(std::istream &script)
@@ -137,6 +143,39 @@ int ScriptRunner::run(std::istream &script)
     return m_failed ? 1 : 0;
 }
 
+std::string ScriptRunner::answer(const std::string &line)
+{
+    ++m_line;
+    m_printed.str({});
+    const bool failedBefore = m_failed;
+    m_failed = false;
+    std::string reply = "ok";
+    try {
+        const auto words = splitScriptLine(line);
+        if (!words.empty() && words.front().front() != '#')
+            execute(words);
+    } catch (const ScriptError &e) {
+        reply = "error: " + e.message;
+    } catch (const std::exception &e) {
+        // Whatever a line raises is its answer; the panel that asked goes on.
+        reply = "error: " + std::string(e.what());
+    }
+    std::string printed = m_printed.str();
+    const std::string failure = "expect failed line " + std::to_string(m_line) + ": ";
+    if (m_failed && printed.starts_with(failure))
+        reply = "error: expect failed: " + printed.substr(failure.size());
+    else if (reply == "ok" && !printed.empty())
+        reply += ' ' + printed;
+    m_failed = m_failed || failedBefore;
+    // One answer line, whatever the command printed.
+    while (!reply.empty() && reply.back() == '\n')
+        reply.pop_back();
+    for (std::size_t at = reply.find('\n'); at != std::string::npos; at = reply.find('\n', at))
+        reply.replace(at, 1, "; ");
+    std::replace(reply.begin(), reply.end(), '\r', ' ');
+    return reply;
+}
+
 void ScriptRunner::execute(const std::vector<std::string> &w)
 {
     const std::string &command = w[0];
@@ -152,6 +191,8 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
         closeStation();
     } else if (command == "restart") {
         arguments(0);
+        if (m_borrowed)
+            throw ScriptError{"restart is not possible here: close the station and start it anew"};
         closeStation();
         if (!m_station)
             startStation();
@@ -189,6 +230,10 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
 
 Station &ScriptRunner::station()
 {
+    if (m_borrowed && m_borrowed->ended())
+        throw ScriptError{"the station has ended"};
+    if (m_borrowed)
+        return *m_borrowed;
     if (!m_station)
         throw ScriptError{"the station is not running (use start)"};
     return *m_station;
@@ -196,7 +241,7 @@ Station &ScriptRunner::station()
 
 void ScriptRunner::startStation()
 {
-    if (m_station)
+    if (m_station || m_borrowed)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
     // A message's lines (the file's full path under what happened) joined as a caption's.
@@ -210,7 +255,7 @@ void ScriptRunner::startStation()
 void ScriptRunner::closeStation()
 {
     // A shutdown that cannot write its settings leaves the program running.
-    if (station().close())
+    if (station().close() && !m_borrowed)
         m_station.reset();
 }
 
@@ -226,7 +271,7 @@ void ScriptRunner::touchControl(const std::string &name)
 {
     if (!station().touch(name))
         throw ScriptError{"unknown control " + name};
-    if (m_station->ended())
+    if (m_station && m_station->ended())
         m_station.reset();
 }
 
@@ -235,6 +280,8 @@ void ScriptRunner::typeText(const std::string &word)
     if (!isQuoted(word))
         throw ScriptError{"type takes a text in double quotes"};
     const std::string text = unquoted(word);
+    // Every key found before the first is pressed: a text that cannot be typed types nothing.
+    std::vector<std::string> keys;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t length = 1;
         while (i + length < text.size()
@@ -244,9 +291,11 @@ void ScriptRunner::typeText(const std::string &word)
         const std::string key = Keyboard::keyFor(character);
         if (key.empty())
             throw ScriptError{"the keyboard has no key for \"" + character + "\""};
-        touchControl("Form2." + key);
+        keys.push_back(key);
         i += length;
     }
+    for (const std::string &key : keys)
+        touchControl("Form2." + key);
 }
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,18 @@ class ScriptRunner
 {
 public:
     ScriptRunner(std::string workDir, std::ostream &out);
+    // Over a station that someone else owns and has started (the panel's), for answer.
+    // It cannot be started or restarted from here; close runs its shutdown.
+    explicit ScriptRunner(Station &station);
     ~ScriptRunner();
 
     int run(std::istream &script);
+    // One line of the script language, run at once; the answer is one line: "ok", "ok "
+    // followed by what the line prints, or "error: " and why. A failed expect answers
+    // "error: expect failed: …". Blank and comment lines answer "ok".
+    std::string answer(const std::string &line);
     // The running station, or null between a close and the next start.
-    const Station *running() const { return m_station.get(); }
+    const Station *running() const { return m_borrowed ? m_borrowed : m_station.get(); }
 
 private:
     struct ScriptError
@@ -40,8 +48,11 @@ private:
     void typeText(const std::string &word);
 
     std::string m_workDir;
+    // What the lines print, for the answers over a borrowed station.
+    std::ostringstream m_printed;
     std::ostream &m_out;
     std::unique_ptr<Station> m_station;
+    Station *m_borrowed = nullptr;
     int m_line = 0;
     bool m_failed = false;
 };

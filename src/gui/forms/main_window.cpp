@@ -57,17 +57,19 @@ MainWindow::~MainWindow()
 
 void MainWindow::touch(const std::string &name)
 {
-    if (m_clock)
-        m_clock->catchUp();
-    m_station.touch(name);
-    afterEvent();
+    operate([&] { m_station.touch(name); });
 }
 
 void MainWindow::click(const Control &control, const std::function<void()> &handler)
 {
+    operate([&] { m_station.click(control, handler); });
+}
+
+void MainWindow::operate(const std::function<void()> &event)
+{
     if (m_clock)
         m_clock->catchUp();
-    m_station.click(control, handler);
+    event();
     afterEvent();
 }
 

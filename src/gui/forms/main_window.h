@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ public:
     void refresh();
     // The clock that runs the station: caught up before each touch, re-armed after it.
     void setClockDriver(ClockDriver *clock) { m_clock = clock; }
+    // An event from outside the screen (a command of the control socket), run as a touch
+    // is: the clock caught up first, the screen refreshed after.
+    void operate(const std::function<void()> &event);
 
     ErrorBox *errorBox() const { return m_errorBox; }
     QWidget *content() const { return m_content; }
