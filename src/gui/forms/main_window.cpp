@@ -34,6 +34,10 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
         m_projection.bindTree(*window, frame);
         m_frames.push_back({frame, false});
     }
+    // Outside the form's tree, so bound by itself.
+    const Control &marker = m_station.form().TrainerPause;
+    m_projection.bind(marker,
+                      m_content->findChild<QWidget *>(QString::fromStdString(marker.name())));
 
     m_errorBox = new ErrorBox(this);
     m_station.setErrorBox([this](const std::string &message) {
@@ -68,6 +72,50 @@ void MainWindow::click(const Control &control, const std::function<void()> &hand
     if (m_clock)
         m_clock->catchUp();
     m_station.click(control, handler);
+    afterEvent();
+}
+
+std::string MainWindow::malfunction(const std::string &name, bool on, std::int64_t afterMs)
+{
+    std::string error;
+    trainerEvent([&] { error = m_station.malfunction(name, on, afterMs); });
+    return error;
+}
+
+void MainWindow::clearMalfunctions()
+{
+    trainerEvent([this] { m_station.clearMalfunctions(); });
+}
+
+void MainWindow::freeze()
+{
+    trainerEvent([this] { m_station.freeze(); });
+}
+
+void MainWindow::run()
+{
+    trainerEvent([this] { m_station.run(); });
+}
+
+void MainWindow::jump(std::int64_t ms)
+{
+    trainerEvent([this, ms] { m_station.jump(ms); });
+}
+
+bool MainWindow::setSpeed(int factor)
+{
+    if (factor < 1 || factor > 100)
+        return false;
+    if (m_clock)
+        m_clock->setSpeed(factor);
+    return true;
+}
+
+void MainWindow::trainerEvent(const std::function<void()> &action)
+{
+    if (m_clock)
+        m_clock->catchUp();
+    action();
     afterEvent();
 }
 

@@ -37,6 +37,19 @@ public:
     // The clock that runs the station: caught up before each touch, re-armed after it.
     void setClockDriver(ClockDriver *clock) { m_clock = clock; }
 
+    // The trainer's commands on the running panel (its control socket calls them). Each is
+    // an event as a touch is: the station's clock catches up with the real one first, and
+    // the screen and the clock's next wake-up follow afterwards. See Station for what
+    // they do; `malfunction` returns the station's error text, empty when it was taken.
+    std::string malfunction(const std::string &name, bool on, std::int64_t afterMs = 0);
+    void clearMalfunctions();
+    void freeze();
+    void run();
+    void jump(std::int64_t ms);
+    // Station time runs `factor` times faster than real time from now on, 1 to 100;
+    // false, changing nothing, for another factor.
+    bool setSpeed(int factor);
+
     ErrorBox *errorBox() const { return m_errorBox; }
     QWidget *content() const { return m_content; }
     // The frames in the order they were built ("Form3", "Form4", "Form5", "Form2").
@@ -54,6 +67,7 @@ private:
     void touch(const std::string &name);
     void click(const Control &control, const std::function<void()> &handler);
     void raiseNewFrames();
+    void trainerEvent(const std::function<void()> &action);
     void afterEvent();
 
     Station &m_station;
