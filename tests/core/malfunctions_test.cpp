@@ -244,6 +244,7 @@ TEST_F(MalfunctionTest, FrozenTheClockStandsStillAndTouchesStillWork)
     station->freeze();
     EXPECT_TRUE(station->frozen());
     EXPECT_TRUE(form().TrainerPause.visible);
+    EXPECT_EQ(station->control("TrainerPause"), nullptr) << "no operator's control";
     EXPECT_EQ(station->untilNextTimer(), std::nullopt) << "the panel's clock sleeps";
     station->jump(60'000);
     seconds(5);
