@@ -99,6 +99,7 @@ int main(int argc, char *argv[])
     }
     // The script language on a socket: each line an event of the station, as a touch is.
     vantor::ScriptRunner commands(station);
+    commands.onSpeed([&clock](int factor) { clock.setSpeed(factor); });
     const QString socketPath
         = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
     vantor::ControlSocket control(socketPath, [&window, &commands](const std::string &line) {

@@ -19,6 +19,7 @@ void indexWindow(Control &window, std::map<std::string, Control *> &out)
 MainForm::MainForm()
 {
     iSL1.enabled = false;
+    TrainerPause.visible = false;
     for (ColorButtonControl *b : {&dxfCB11, &dxfCB10, &dxfCB9})
         b->enabled = false;
     const int designSetPoints[7] = {65, 70, 75, 80, 85, 90, 95};

@@ -133,6 +133,9 @@ struct MainForm
 
     Control form1{"Form1"};
     Panel Panel19{"Panel19", &form1, C::clMenuHighlight, "ЭМУЛЯТОР"};
+    // The trainer's marker in the title band while the station's time stands still. No
+    // control of the operator's: outside the window's tree, no touch or script names it.
+    Label TrainerPause{"TrainerPause", nullptr, "ПАУЗА ТРЕНАЖЁРА"};
     PageControl PageControl1{"PageControl1", &form1};
     TabSheet TabSheet1{"TabSheet1", &PageControl1, 0, "  ПРОИЗВОДСТВО  "};
     TabSheet TabSheet2{"TabSheet2", &PageControl1, 1, "  БАЗА РЕЦЕПТОВ  "};

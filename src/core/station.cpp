@@ -12,6 +12,8 @@ Station::Station(std::string workDir)
     , m_recipes(m_workDir + "/Recepts.edb")
     , m_plant(m_form.mimic)
     , m_mimic(m_form.mimic, m_plant)
+    , m_malfunctions(m_plant, m_mimic,
+                     {m_clock, [this](const std::function<void()> &change) { dispatch(change); }})
     , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
     , m_keyboard(m_clock)
@@ -162,6 +164,54 @@ void Station::TimWorkTimer()
     m_sequencer.faultStop();
     m_ovenLine.RegulateOven();
     m_sequencer.step();
+}
+
+void Station::advance(std::int64_t ms)
+{
+    if (!m_frozen)
+        m_clock.advance(ms);
+}
+
+std::optional<std::int64_t> Station::untilNextTimer() const
+{
+    if (m_frozen)
+        return std::nullopt;
+    return m_clock.untilNextDue();
+}
+
+std::string Station::malfunction(const std::string &name, bool on, std::int64_t afterMs)
+{
+    const auto which = Malfunctions::find(name);
+    if (!which)
+        return "unknown malfunction " + name;
+    if (afterMs < 0)
+        return "a malfunction cannot be delayed by a negative time";
+    if (afterMs > 0)
+        m_malfunctions.change(*which, on, afterMs);
+    else
+        dispatch([&] { m_malfunctions.change(*which, on); });
+    return {};
+}
+
+void Station::clearMalfunctions()
+{
+    dispatch([this] { m_malfunctions.clear(); });
+}
+
+void Station::freeze()
+{
+    dispatch([this] {
+        m_frozen = true;
+        m_form.TrainerPause.visible = true;
+    });
+}
+
+void Station::run()
+{
+    dispatch([this] {
+        m_frozen = false;
+        m_form.TrainerPause.visible = false;
+    });
 }
 
 bool Station::touch(const std::string &name)

@@ -4,6 +4,7 @@
 #include "keyboard/keyboard.h"
 #include "main_form.h"
 #include "oven/oven_line.h"
+#include "plant/malfunctions.h"
 #include "plant/manual_control.h"
 #include "plant/mimic.h"
 #include "plant/plant.h"
@@ -55,10 +56,12 @@ public:
     // The shutdown has run; the program ends.
     bool ended() const { return m_ended; }
 
-    void advance(std::int64_t ms) { m_clock.advance(ms); }
+    // Runs the station's time on by `ms`; nothing while it is frozen.
+    void advance(std::int64_t ms);
     std::int64_t now() const { return m_clock.now(); }
-    // Station milliseconds until one of its timers falls due; empty while none runs.
-    std::optional<std::int64_t> untilNextTimer() const { return m_clock.untilNextDue(); }
+    // Station milliseconds until one of its timers (or a delayed malfunction) falls due;
+    // empty while none runs, or while the station is frozen.
+    std::optional<std::int64_t> untilNextTimer() const;
     // Grows with every event that may have changed the control model: a touch, a click,
     // a timer. The panel copies the model onto its widgets only when it has grown.
     std::uint64_t revision() const { return m_handled + m_clock.fired(); }
@@ -81,6 +84,27 @@ public:
     // Runs `change`, made from outside the panel (a trainer, a test), as an event of its
     // own: the control model is brought up to date after it and the panel shows it.
     void act(const std::function<void()> &change) { dispatch(change); }
+
+    // The trainer's tools. Each runs as an event of its own, as a touch does; the panel's
+    // control socket, the script runner and the session journal all come through here.
+    //
+    // Switches the malfunction `name` (one of Malfunctions::names) on or off, now or
+    // `afterMs` of station time later (0: now). A delayed change runs after the timers due
+    // at its instant, in the order given, and no later change withdraws it. Returns an
+    // error text, changing nothing, for an unknown name or a negative delay; else empty.
+    std::string malfunction(const std::string &name, bool on, std::int64_t afterMs = 0);
+    // Switches every malfunction off now; delayed changes still to come stay.
+    void clearMalfunctions();
+    // The names of the malfunctions that are on, in the order of Malfunctions::names.
+    std::vector<std::string> malfunctionsOn() const { return m_malfunctions.listOn(); }
+    // Freeze stops the station's time (touches still work), run lets it go on; the title
+    // band shows the trainer's pause marker meanwhile. A start begins running.
+    void freeze();
+    void run();
+    bool frozen() const { return m_frozen; }
+    // Runs `ms` of station time at once, as the script's `wait` does; nothing while frozen.
+    void jump(std::int64_t ms) { advance(ms); }
+
     const Settings &settings() const { return m_settings; }
     const RecipeTable &recipeTable() const { return m_recipes; }
     const Keyboard &keyboard() const { return m_keyboard; }
@@ -115,6 +139,7 @@ private:
     RecipeTable m_recipes;
     Plant m_plant;
     Mimic m_mimic;
+    Malfunctions m_malfunctions;
     Timer &m_timer1;
     Timer &m_timWork;
     Keyboard m_keyboard;
@@ -134,6 +159,7 @@ private:
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     bool m_ended = false;
+    bool m_frozen = false;
     std::uint64_t m_handled = 0;
 };
 

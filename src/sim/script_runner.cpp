@@ -53,7 +53,9 @@ struct PrintedValue
     void operator()(ScreenPoint p) { text = std::to_string(p.x) + "," + std::to_string(p.y); }
 };
 
-// Seconds as written ("0.5", "30") to milliseconds, without floating point.
+} // namespace
+
+// Without floating point, so that a script's times are exact.
 bool parseSeconds(const std::string &text, long long &ms)
 {
     const auto dot = text.find('.');
@@ -69,8 +71,6 @@ bool parseSeconds(const std::string &text, long long &ms)
     ms = std::stoll(whole) * 1000 + std::stoll(fraction);
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> splitScriptLine(const std::string &line)
 {
@@ -223,7 +223,7 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "expect") {
         arguments(2);
         expect(w[1], w[2]);
-    } else {
+    } else if (!trainerCommand(w)) {
         throw ScriptError{"unknown command " + command};
     }
 }
@@ -256,7 +256,13 @@ void ScriptRunner::closeStation()
 {
     // A shutdown that cannot write its settings leaves the program running.
     if (station().close() && !m_borrowed)
-        m_station.reset();
+        endStation();
+}
+
+void ScriptRunner::endStation()
+{
+    m_endedMs += m_station->now();
+    m_station.reset();
 }
 
 void ScriptRunner::wait(const std::string &seconds)
@@ -272,7 +278,7 @@ void ScriptRunner::touchControl(const std::string &name)
     if (!station().touch(name))
         throw ScriptError{"unknown control " + name};
     if (m_station && m_station->ended())
-        m_station.reset();
+        endStation();
 }
 
 void ScriptRunner::typeText(const std::string &word)
@@ -325,7 +331,9 @@ void ScriptRunner::rowClick(const std::string &name, const std::string &row)
 
 void ScriptRunner::print(const std::string &name)
 {
-    if (const Control *c = station().control(name)) {
+    if (const auto v = sessionValue(name)) {
+        m_out << name << '=' << v->text << '\n';
+    } else if (const Control *c = station().control(name)) {
         PropertyList props;
         c->properties(props);
         m_out << name;
@@ -366,6 +374,8 @@ void ScriptRunner::expect(const std::string &target, const std::string &value)
         }
         if (!found)
             throw ScriptError{target.substr(0, dot) + " has no property " + prop};
+    } else if (const auto v = sessionValue(target)) {
+        actual = v->text;
     } else if (const auto v = namedValue(station(), target)) {
         actual = v->text;
         quoted = v->quoted;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "named_values.h"
+
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +32,8 @@ public:
     std::string answer(const std::string &line);
     // The running station, or null between a close and the next start.
     const Station *running() const { return m_borrowed ? m_borrowed : m_station.get(); }
+    // What `speed N` does to the owner's real-time clock; a script's virtual clock has none.
+    void onSpeed(std::function<void(int)> setSpeed) { m_setSpeed = std::move(setSpeed); }
 
 private:
     struct ScriptError
@@ -38,6 +44,7 @@ private:
     void execute(const std::vector<std::string> &words);
     void startStation();
     void closeStation();
+    void endStation();
     Station &station();
     void wait(const std::string &seconds);
     void print(const std::string &name);
@@ -46,6 +53,13 @@ private:
     void rowClick(const std::string &name, const std::string &row);
     void touchControl(const std::string &name);
     void typeText(const std::string &word);
+    // The trainer's commands (training_commands.cpp).
+    bool trainerCommand(const std::vector<std::string> &words);
+    void malfunction(const std::vector<std::string> &words);
+    void jump(const std::string &seconds);
+    void speed(const std::string &factor);
+    // Session values: "Now", the station's seconds since the first start, across restarts.
+    std::optional<NamedValue> sessionValue(const std::string &name) const;
 
     std::string m_workDir;
     // What the lines print, for the answers over a borrowed station.
@@ -53,12 +67,17 @@ private:
     std::ostream &m_out;
     std::unique_ptr<Station> m_station;
     Station *m_borrowed = nullptr;
+    std::function<void(int)> m_setSpeed;
     int m_line = 0;
     bool m_failed = false;
+    // Station time of the stations ended so far.
+    long long m_endedMs = 0;
 };
 
 // Splits a script line into words; a double-quoted word may hold blanks, \" and \\.
 // Throws std::invalid_argument on an unterminated quote.
 std::vector<std::string> splitScriptLine(const std::string &line);
+// Seconds as a script writes them ("0.5", "30", at most three decimals) in milliseconds.
+bool parseSeconds(const std::string &text, long long &ms);
 
 } // namespace vantor

@@ -48,3 +48,36 @@ TEST(VirtualClock, ATimerCanSwitchItselfOffInsideItsTick)
     clock.advance(1000);
     EXPECT_EQ(ticks, 3);
 }
+
+TEST(VirtualClock, OneOffActionsRunAfterTheTimersOfTheirInstantInTheOrderGiven)
+{
+    VirtualClock clock;
+    std::string log;
+    auto &t = clock.addTimer(500, [&] { log += "T"; });
+    t.setEnabled(true);
+    clock.at(500, [&] { log += "a"; });
+    clock.at(250, [&] { log += "c"; });
+    clock.at(500, [&] {
+        log += "b";
+        clock.at(500, [&] { log += "d"; }); // added at its own instant: runs next
+    });
+    EXPECT_EQ(clock.untilNextDue(), 250);
+    clock.advance(1000);
+    EXPECT_EQ(log, "cTabdT");
+    EXPECT_EQ(clock.fired(), 2u) << "actions are no timer events";
+}
+
+TEST(VirtualClock, AnActionWakesTheClockWithoutAnyTimerAndRunsOnce)
+{
+    VirtualClock clock;
+    int runs = 0;
+    clock.at(70, [&] { ++runs; });
+    EXPECT_EQ(clock.untilNextDue(), 70);
+    clock.advance(69);
+    EXPECT_EQ(runs, 0);
+    clock.advance(1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(clock.untilNextDue(), std::nullopt);
+    clock.advance(1000);
+    EXPECT_EQ(runs, 1);
+}

@@ -12,6 +12,7 @@
 #include "attach.h"
 #include "control_socket.h"
 #include "script_runner.h"
+#include "forms/clock_driver.h"
 #include "station_window.h"
 
 using namespace vantor;
@@ -236,4 +237,21 @@ TEST_F(ControlSocketTest, AKilledStationsSocketIsTakenOverAndAnythingElseLeftAlo
     socket.reset();
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), "not a socket");
+}
+
+// The trainer's speed reaches the panel's clock; a factor outside 1 to 100 changes nothing.
+TEST_F(ControlSocketTest, SpeedSetsThePanelsClock)
+{
+    gui::ClockDriver clock(*station, 1);
+    window->setClockDriver(&clock);
+    commands->onSpeed([&clock](int factor) { clock.setSpeed(factor); });
+    clock.start();
+    const auto client = connectClient();
+    for (const char *bad : {"speed 0\n", "speed 101\n", "speed -1\n", "speed x\n"})
+        EXPECT_EQ(ask(*client, bad), "error: speed takes a whole number from 1 to 100") << bad;
+    EXPECT_EQ(clock.speed(), 1);
+    EXPECT_EQ(ask(*client, "speed 100\n"), "ok");
+    EXPECT_EQ(clock.speed(), 100);
+    EXPECT_LE(clock.nextWakeMs(), 5) << "the next half second of station time comes sooner";
+    window->setClockDriver(nullptr);
 }

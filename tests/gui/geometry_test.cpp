@@ -207,6 +207,17 @@ TEST(ClockScaler, RealTimeTimesSpeedInWholeMilliseconds)
     }
 }
 
+TEST(ClockScaler, ANewSpeedKeepsTheFractionCarried)
+{
+    ClockScaler scaler(1);
+    EXPECT_EQ(scaler.advance(400'000), 0); // 0.4 ms of station time carried
+    scaler.setSpeed(10);
+    EXPECT_EQ(scaler.advance(60'000), 1); // 0.4 + 0.6
+    EXPECT_EQ(scaler.realNsUntil(10), 1'000'000);
+    scaler.setSpeed(0);
+    EXPECT_EQ(scaler.speed(), 10) << "no speed without time";
+}
+
 // The wake-up for a deadline: the real time after which `advance` reaches it, counting
 // the fraction already carried.
 TEST(ClockScaler, RealTimeUntilADeadlineCountsTheCarry)

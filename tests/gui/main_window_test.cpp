@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include "forms/clock_driver.h"
 #include "forms/error_box.h"
 #include "instruments/data_grid.h"
 #include "instruments/tab_frame.h"
@@ -232,4 +233,50 @@ TEST_F(UnwritableSettingsTest, AFailedShutdownKeepsTheWindowAndShowsTheErrorInsi
         box->dismiss();
     EXPECT_TRUE(box->pending().isEmpty());
     EXPECT_TRUE(box->isHidden());
+}
+
+// The trainer's pause: the marker is projected from the control model like any control,
+// the clock driver arms no wake-up and lets no real time count, and touches still act.
+TEST_F(MainWindowTest, FrozenTheTitleBandShowsThePauseMarkerAndTheClockSleeps)
+{
+    QWidget *marker = widget("TrainerPause");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(marker->isHidden());
+    EXPECT_EQ(marker->parentWidget(), widget("Panel19"));
+    EXPECT_TRUE(widget("Panel19")->rect().contains(marker->geometry()));
+
+    gui::ClockDriver clock(*station, 1);
+    window->setClockDriver(&clock);
+    clock.start();
+    EXPECT_GE(clock.nextWakeMs(), 0);
+
+    window->operate([this] { station->freeze(); });
+    EXPECT_FALSE(marker->isHidden());
+    EXPECT_EQ(marker->property("caption"), QStringLiteral("ПАУЗА ТРЕНАЖЁРА"));
+    EXPECT_EQ(clock.nextWakeMs(), -1);
+    const std::int64_t frozenAt = station->now();
+    click("iSL2");
+    EXPECT_EQ(station->form().PageControl1.page, 1);
+    EXPECT_FALSE(widget("TabSheet2")->isHidden());
+    window->operate([this] { station->jump(60'000); });
+    clock.catchUp();
+    EXPECT_EQ(station->now(), frozenAt);
+    EXPECT_EQ(clock.nextWakeMs(), -1);
+
+    window->operate([this] { station->run(); });
+    EXPECT_TRUE(marker->isHidden());
+    EXPECT_GE(clock.nextWakeMs(), 0);
+    window->operate([this] { station->jump(1500); });
+    EXPECT_GE(station->now(), frozenAt + 1500);
+    window->setClockDriver(nullptr);
+}
+
+TEST_F(MainWindowTest, AMalfunctionLooksLikeThePlantFaultItStandsFor)
+{
+    window->operate([this] { EXPECT_EQ(station->malfunction("mixer", true), ""); });
+    advance(500);
+    EXPECT_EQ(widget("Panel3")->property("color"), rgb("clRed"));
+    window->operate([this] { station->clearMalfunctions(); });
+    advance(500);
+    EXPECT_EQ(widget("Panel3")->property("color"), rgb("clNavy"));
 }

@@ -114,3 +114,67 @@ TEST(ScriptRunner, NoPrintableNameShowsAPasswordOrItsHash)
     EXPECT_EQ(r.output.rfind("EnteredText=", typed), typed - 13) << r.output.substr(typed - 13, 30);
     EXPECT_EQ(r.output.find("ЖЖЖ1", typed + 1), std::string::npos);
 }
+
+TEST(ScriptRunner, AMalformedTrainerLineIsAScriptError)
+{
+    const struct
+    {
+        const char *line;
+        const char *error;
+    } cases[] = {
+        {"malfunction feeder5 on", "unknown malfunction feeder5"},
+        {"malfunction FEEDER1 on", "unknown malfunction FEEDER1"},
+        {"malfunction feeder1", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction feeder1 yes", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction feeder1 on after", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction feeder1 on in 5", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction feeder1 on after -1", "after takes seconds, e.g. 0.5 or 30"},
+        {"malfunction feeder1 on after 0.0001", "after takes seconds, e.g. 0.5 or 30"},
+        {"malfunction", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction list all", "malfunction takes NAME on|off [after S], list or clear"},
+        {"malfunction clear now", "malfunction takes NAME on|off [after S], list or clear"},
+        {"freeze 5", "freeze takes 0 argument(s)"},
+        {"run now", "run takes 0 argument(s)"},
+        {"speed 0", "speed takes a whole number from 1 to 100"},
+        {"speed 101", "speed takes a whole number from 1 to 100"},
+        {"speed 1.5", "speed takes a whole number from 1 to 100"},
+        {"speed -3", "speed takes a whole number from 1 to 100"},
+        {"speed", "speed takes 1 argument(s)"},
+        {"jump", "jump takes 1 argument(s)"},
+        {"jump 1m", "jump takes seconds, e.g. 0.5 or 30"},
+    };
+    for (const auto &c : cases) {
+        const SimRun r = runScript(std::string("start\nmalfunction bin1_full on\n") + c.line
+                                   + "\nwait 0.5\nmalfunction list\nprint Now\n");
+        EXPECT_EQ(r.status, 2) << c.line;
+        EXPECT_EQ(r.output, std::string("error line 3: ") + c.error + "\n") << c.line;
+    }
+    // Well-formed, they are taken.
+    const SimRun r = runScript("start\nmalfunction bin1_full on\nspeed 1\nspeed 100\n"
+                               "malfunction feeder1 on after 0.001\nwait 0.5\nmalfunction list\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "malfunctions: feeder1 bin1_full\n");
+}
+
+TEST(ScriptRunner, TrainerCommandsNeedARunningStationExceptSpeed)
+{
+    for (const char *line : {"freeze", "run", "jump 1", "malfunction list", "malfunction clear",
+                             "malfunction air on"}) {
+        const SimRun r = runScript(std::string(line) + "\n");
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(r.output, "error line 1: the station is not running (use start)\n") << line;
+    }
+    EXPECT_EQ(runScript("speed 7\n").status, 0);
+}
+
+TEST(ScriptRunner, NowCountsStationTimeFromTheFirstStartAcrossRestarts)
+{
+    const SimRun r = runScript("print Now\nstart\nwait 0.25\nprint Now\nrestart\nprint Now\n"
+                               "jump 61.5\nclose\nprint Now\nstart\nfreeze\nwait 10\n"
+                               "expect Now 61.750\nrun\nwait 0.001\nexpect Now 61.751\n"
+                               "expect Now 61.75\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output,
+              "Now=0.000\nNow=0.250\nNow=0.250\nNow=61.750\n"
+              "expect failed line 17: Now expected 61.75, got 61.751\n");
+}

@@ -23,8 +23,9 @@ void Mimic::ShowInputs()
 
 void Mimic::ShowFaults()
 {
-    if (m_plant.FaultWord == m_plant.ShownFaultWord)
+    if (m_plant.FaultWord == m_plant.ShownFaultWord && !m_redrawFaults)
         return;
+    m_redrawFaults = false;
     m_plant.ShownFaultWord = m_plant.FaultWord;
     const unsigned w = m_plant.FaultWord;
     for (int bit = 0; bit < 6; ++bit) {

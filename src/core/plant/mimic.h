@@ -21,6 +21,9 @@ public:
     // Input lamps and fault colours are touched only when their word changed.
     void ShowInputs();
     void ShowFaults();
+    // The next ShowFaults redraws the colours even when the word equals its shown copy;
+    // the copy itself is left alone.
+    void redrawFaults() { m_redrawFaults = true; }
     void ShowOutputs();
     void ShowGates();
     void ShowSpeed(int percent);
@@ -33,6 +36,7 @@ public:
 private:
     MimicControls &m_c;
     Plant &m_plant;
+    bool m_redrawFaults = false;
 };
 
 } // namespace vantor

@@ -60,18 +60,18 @@ void Plant::setGate(int bit, bool on)
 void Plant::simulate()
 {
     // Weight: 1 kg per tick however many bin feeders run.
-    if (OutWord & out::BinFeeders)
+    if ((OutWord & out::BinFeeders) && !held.weight)
         WeightCounter = wrapAdd(WeightCounter, 1);
 
     // Gate travel, from the LEDs as the last refresh left them.
     const MimicControls &f = m_mimic;
-    if (f.iLOLW.active)
+    if (f.iLOLW.active && !held.scaleGate)
         f.iLWC.active ? setInput(in::ScaleGateClosed, false) : setInput(in::ScaleGateOpen, true);
-    if (f.iLCLW.active)
+    if (f.iLCLW.active && !held.scaleGate)
         f.iLWO.active ? setInput(in::ScaleGateOpen, false) : setInput(in::ScaleGateClosed, true);
-    if (f.iLOLM.active)
+    if (f.iLOLM.active && !held.mixerGate)
         f.iLMC.active ? setInput(in::MixerGateClosed, false) : setInput(in::MixerGateOpen, true);
-    if (f.iLCLM.active)
+    if (f.iLCLM.active && !held.mixerGate)
         f.iLMO.active ? setInput(in::MixerGateOpen, false) : setInput(in::MixerGateClosed, true);
 
     // Pre-bunkers fill from the running conveyor and empty through their feeders.

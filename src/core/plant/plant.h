@@ -104,6 +104,16 @@ public:
     int Tare = 0;
     int OvenTemperature = 0;
 
+    // What a trainer holds still in the simulation step: a gate that does not travel,
+    // whatever its commands, and a scale that does not weigh.
+    struct Held
+    {
+        bool scaleGate = false;
+        bool mixerGate = false;
+        bool weight = false;
+    };
+    Held held;
+
     // Sets output n unless its element on the mimic is shown faulty (clRed).
     void SetOutput(int n);
     void ClearOutput(int n);

@@ -31,10 +31,19 @@ void ClockDriver::catchUp()
     if (!m_elapsed.isValid() || m_station.ended())
         return;
     const qint64 now = m_elapsed.nsecsElapsed();
-    const std::int64_t ms = m_scaler.advance(now - m_lastNs);
+    // Real time that passes while the station is frozen is no station time.
+    const std::int64_t ms = m_station.frozen() ? 0 : m_scaler.advance(now - m_lastNs);
     m_lastNs = now;
     if (ms > 0)
         m_station.advance(ms);
+}
+
+void ClockDriver::setSpeed(double speed)
+{
+    // The time so far counts at the old speed.
+    catchUp();
+    m_scaler.setSpeed(speed);
+    schedule();
 }
 
 void ClockDriver::schedule()

@@ -31,8 +31,12 @@ public:
     // After an event of the operator, which may have started or stopped a timer: the
     // wake-up follows the station's next deadline.
     void schedule();
-    // Real milliseconds until the next wake-up; -1 while none is armed.
+    // Real milliseconds until the next wake-up; -1 while none is armed, as while the
+    // station is frozen.
     int nextWakeMs() const;
+    // Station time runs `speed` times faster than real time from now on.
+    void setSpeed(double speed);
+    double speed() const { return m_scaler.speed(); }
 
 signals:
     // The station's timers have run; the screen should follow.

@@ -16,6 +16,12 @@ public:
     }
 
     double speed() const { return m_speed; }
+    // From now on; the fraction carried is station time already and stays.
+    void setSpeed(double speed)
+    {
+        if (speed > 0)
+            m_speed = speed;
+    }
     // Station milliseconds due after another `realNs` nanoseconds of real time.
     std::int64_t advance(std::int64_t realNs);
     // Real nanoseconds after which `advance` gives `stationMs` in all, counting the

@@ -5,6 +5,7 @@
 #include "instruments/bevel_panel.h"
 #include "instruments/color_button.h"
 #include "instruments/framed_group_box.h"
+#include "instruments/label_3d.h"
 #include "instruments/rocker_switch.h"
 #include "instruments/switch_led.h"
 #include "instruments/tab_frame.h"
@@ -27,6 +28,14 @@ void buildBands(QWidget *form, const Theme &theme)
     auto *title = panel(form, "Panel19", {0, 0, 1016, 33}, BevelPanel::Bevel::Raised, 3);
     title->setFont(theme.font(24, true));
     title->setTextColor(toQColor(Color::clWhite));
+    // Small, at the band's right end: for the trainer, away from the operator's eye line.
+    auto *pause = place<Label3D>(title, "TrainerPause", {840, 7, 168, 19});
+    pause->setFont(theme.font(13, true));
+    pause->setTextColor(toQColor(Color::clYellow));
+    pause->setRelief(Label3D::Relief::Flat);
+    pause->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pause->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pause->hide();
 
     auto *status = panel(form, "Panel20", {0, 730, 1016, 30}, BevelPanel::Bevel::Raised, 2);
     status->setFont(theme.font(21, true));

@@ -34,6 +34,10 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
         m_projection.bindTree(*window, frame);
         m_frames.push_back({frame, false});
     }
+    // Outside the form's tree, so bound by itself.
+    const Control &marker = m_station.form().TrainerPause;
+    m_projection.bind(marker,
+                      m_content->findChild<QWidget *>(QString::fromStdString(marker.name())));
 
     m_errorBox = new ErrorBox(this);
     m_station.setErrorBox([this](const std::string &message) {

@@ -1,0 +1,92 @@
+// The trainer's commands of the script language: malfunctions, freeze and run, speed,
+// jump, and the session's clock.
+#include "script_runner.h"
+
+#include "station.h"
+
+#include <ostream>
+
+namespace vantor {
+
+bool ScriptRunner::trainerCommand(const std::vector<std::string> &w)
+{
+    const std::string &command = w[0];
+    const auto arguments = [&](std::size_t n) {
+        if (w.size() != n + 1)
+            throw ScriptError{command + " takes " + std::to_string(n) + " argument(s)"};
+    };
+    if (command == "malfunction") {
+        malfunction(w);
+    } else if (command == "freeze") {
+        arguments(0);
+        station().freeze();
+    } else if (command == "run") {
+        arguments(0);
+        station().run();
+    } else if (command == "speed") {
+        arguments(1);
+        speed(w[1]);
+    } else if (command == "jump") {
+        arguments(1);
+        jump(w[1]);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void ScriptRunner::malfunction(const std::vector<std::string> &w)
+{
+    if (w.size() == 2 && w[1] == "list") {
+        const std::vector<std::string> on = station().malfunctionsOn();
+        m_out << "malfunctions:";
+        for (const std::string &name : on)
+            m_out << ' ' << name;
+        m_out << (on.empty() ? " none\n" : "\n");
+        return;
+    }
+    if (w.size() == 2 && w[1] == "clear")
+        return station().clearMalfunctions();
+
+    const bool delayed = w.size() == 5 && w[3] == "after";
+    if ((w.size() != 3 && !delayed) || (w[2] != "on" && w[2] != "off"))
+        throw ScriptError{"malfunction takes NAME on|off [after S], list or clear"};
+    long long ms = 0;
+    if (delayed && !parseSeconds(w[4], ms))
+        throw ScriptError{"after takes seconds, e.g. 0.5 or 30"};
+    const std::string error = station().malfunction(w[1], w[2] == "on", ms);
+    if (!error.empty())
+        throw ScriptError{error};
+}
+
+void ScriptRunner::jump(const std::string &seconds)
+{
+    long long ms = 0;
+    if (!parseSeconds(seconds, ms))
+        throw ScriptError{"jump takes seconds, e.g. 0.5 or 30"};
+    station().jump(ms);
+}
+
+// A script's time is the virtual clock's alone: there the speed is only checked.
+void ScriptRunner::speed(const std::string &factor)
+{
+    const bool digits = !factor.empty() && factor.size() <= 3
+        && factor.find_first_not_of("0123456789") == std::string::npos;
+    const int n = digits ? std::stoi(factor) : 0;
+    if (n < 1 || n > 100)
+        throw ScriptError{"speed takes a whole number from 1 to 100"};
+    if (m_setSpeed)
+        m_setSpeed(n);
+}
+
+std::optional<NamedValue> ScriptRunner::sessionValue(const std::string &name) const
+{
+    if (name != "Now")
+        return std::nullopt;
+    const long long ms = m_endedMs + (m_station ? m_station->now() : 0);
+    std::string fraction = std::to_string(ms % 1000);
+    fraction.insert(0, 3 - fraction.size(), '0');
+    return NamedValue{std::to_string(ms / 1000) + "." + fraction};
+}
+
+} // namespace vantor
