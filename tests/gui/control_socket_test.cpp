@@ -11,8 +11,8 @@
 
 #include "attach.h"
 #include "control_socket.h"
-#include "script_runner.h"
 #include "forms/clock_driver.h"
+#include "script_runner.h"
 #include "station_window.h"
 
 using namespace vantor;
