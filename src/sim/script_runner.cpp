@@ -199,12 +199,19 @@ void ScriptRunner::startStation()
     if (m_station)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
+    m_station->setJournal(m_journal);
     // A message's lines (the file's full path under what happened) joined as a caption's.
     m_station->setErrorBox([this](std::string message) {
         std::replace(message.begin(), message.end(), '\n', '|');
         m_out << "error box: " << message << '\n';
     });
     m_station->start();
+}
+
+void ScriptRunner::endRecording()
+{
+    if (m_station)
+        m_station->journalInput("# end of recording");
 }
 
 void ScriptRunner::closeStation()
@@ -251,27 +258,21 @@ void ScriptRunner::typeText(const std::string &word)
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)
 {
-    auto *rocker = dynamic_cast<Rocker3WayControl *>(station().control(name));
-    if (!rocker)
+    if (!station().rockerClick(name, up))
         throw ScriptError{name + " is no three-way rocker"};
-    station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
 }
 
 // Rows count from 1, as the grid lists them; a row past the last is a touch below it.
 void ScriptRunner::rowClick(const std::string &name, const std::string &row)
 {
-    auto *grid = dynamic_cast<Grid *>(station().control(name));
-    if (!grid)
+    if (!dynamic_cast<Grid *>(station().control(name)))
         throw ScriptError{name + " is no grid"};
     const bool digits = !row.empty() && row.size() <= 9
         && row.find_first_not_of("0123456789") == std::string::npos;
     const int number = digits ? std::stoi(row) : 0;
     if (number < 1)
         throw ScriptError{"row takes a row number from 1"};
-    station().click(*grid, [grid, number] {
-        if (grid->onRowClick)
-            grid->onRowClick(number - 1);
-    });
+    station().rowClick(name, number - 1);
 }
 
 void ScriptRunner::print(const std::string &name)

@@ -7,6 +7,7 @@
 
 namespace vantor {
 
+class Journal;
 class Station;
 
 // Runs a scenario script against a station on the virtual clock and prints what the
@@ -18,6 +19,11 @@ public:
     ~ScriptRunner();
 
     int run(std::istream &script);
+    // Every station this runner starts journals its inputs into `journal`.
+    void setJournal(Journal *journal) { m_journal = journal; }
+    // Marks in the journal where the recording stops, so that an export runs on to the
+    // same moment; nothing while no station runs.
+    void endRecording();
     // The running station, or null between a close and the next start.
     const Station *running() const { return m_station.get(); }
 
@@ -42,6 +48,7 @@ private:
     std::string m_workDir;
     std::ostream &m_out;
     std::unique_ptr<Station> m_station;
+    Journal *m_journal = nullptr;
     int m_line = 0;
     bool m_failed = false;
 };

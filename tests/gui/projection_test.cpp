@@ -71,9 +71,15 @@ struct Fixture
                                   c->touch();
                               projection.sync();
                           },
-                          [this](const Control &c, const std::function<void()> &handler) {
+                          [this](const Control &c, Projection::Event event) {
                               touches.push_back(c.name());
-                              handler();
+                              const auto &handler = event.kind == Projection::Event::up
+                                  ? upDown.onUpClick
+                                  : upDown.onDownClick;
+                              if (event.kind == Projection::Event::row && grid.onRowClick)
+                                  grid.onRowClick(event.row);
+                              else if (event.kind != Projection::Event::row && handler)
+                                  handler();
                           }};
 
     Fixture()
@@ -234,7 +240,7 @@ TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
     QWidget top;
     auto *frame = named<QWidget>(&top, "Keyboard");
     Projection projection([](const std::string &) {},
-                          [](const Control &, const std::function<void()> &) {});
+                          [](const Control &, Projection::Event) {});
     projection.bind(keyboard, frame);
 
     projection.sync();
@@ -259,7 +265,7 @@ TEST(Projection, ControlsInAWindowAreTouchedByTheWindowsName)
     button->resize(50, 50);
     std::vector<std::string> touches;
     Projection projection([&touches](const std::string &name) { touches.push_back(name); },
-                          [](const Control &, const std::function<void()> &) {});
+                          [](const Control &, Projection::Event) {});
     EXPECT_EQ(projection.bindTree(keys, frame), 2);
     projection.sync();
     top.show();
@@ -280,7 +286,7 @@ TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
     ui::SwitchLed modeSwitch;
     ui::RockerSwitch rocker;
     Projection projection([](const std::string &) {},
-                          [](const Control &, const std::function<void()> &) {});
+                          [](const Control &, Projection::Event) {});
     EXPECT_THROW(projection.bind(led, &panel), std::logic_error);
     EXPECT_THROW(projection.bind(pipe, &modeSwitch), std::logic_error);
     // A rocker has no caption to show: fine for a switch without one, wrong for a mode switch.

@@ -15,7 +15,7 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     , m_station(station)
     , m_projection(
           [this](const std::string &name) { touch(name); },
-          [this](const Control &c, const std::function<void()> &handler) { click(c, handler); })
+          [this](const Control &c, Projection::Event event) { click(c, event); })
 {
     setWindowTitle(QStringLiteral("Vantor"));
     m_content = buildMainForm(this);
@@ -63,11 +63,14 @@ void MainWindow::touch(const std::string &name)
     afterEvent();
 }
 
-void MainWindow::click(const Control &control, const std::function<void()> &handler)
+void MainWindow::click(const Control &control, Projection::Event event)
 {
     if (m_clock)
         m_clock->catchUp();
-    m_station.click(control, handler);
+    if (event.kind == Projection::Event::row)
+        m_station.rowClick(control.name(), event.row);
+    else
+        m_station.rockerClick(control.name(), event.kind == Projection::Event::up);
     afterEvent();
 }
 

@@ -1,0 +1,225 @@
+// A recorded session exported as a script and run on copies of its starting files ends
+// where the session ended: every control, every named value, the files byte for byte.
+#include "random_session.h"
+#include "temp_dir.h"
+
+#include "journal_export.h"
+#include "named_values.h"
+#include "script_runner.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
+#include "shell/password.h"
+#include "station.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using vantor::Journal;
+using vantor::ScriptRunner;
+using vantor::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string &from, const std::string &to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Every control's printed properties and every named value, one line each.
+std::string everything(ScriptRunner &runner, std::ostringstream &out)
+{
+    const vantor::Station *station = runner.running();
+    if (!station)
+        return "(not running)\n";
+    std::vector<std::string> names = station->controlNames();
+    for (const std::string &n : vantor::namedValueNames())
+        names.push_back(n);
+    out.str({});
+    std::string script;
+    for (const std::string &name : names)
+        script += "print " + name + "\n";
+    std::istringstream in(script);
+    runner.run(in);
+    return out.str();
+}
+
+std::string fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "(absent)";
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A password changed during the session is stored as an argon2id hash with a salt of its
+// own: the two files may differ there, in the salt and the hash it makes, and nowhere else.
+// "$argon2id$v=19$m=8192,t=2,p=1$SALT$HASH"
+std::string withoutSalts(const std::string &ini)
+{
+    std::istringstream lines(ini);
+    std::string line, out;
+    while (std::getline(lines, line)) {
+        const auto at = line.find("=$argon2id$");
+        if (at != std::string::npos) {
+            const auto salt = line.find('$', line.find("$m=", at) + 1);
+            line = line.substr(0, salt) + "$<salt>$<hash>";
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The hashes in `ini`, in order, each after its key.
+std::vector<std::pair<std::string, std::string>> hashes(const std::string &ini)
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    std::istringstream lines(ini);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const auto at = line.find("=$argon2id$");
+        if (at != std::string::npos)
+            found.emplace_back(line.substr(0, at), line.substr(at + 1));
+    }
+    return found;
+}
+
+// Runs `script` in `dir` and leaves the runner where the script ends.
+struct Replay
+{
+    explicit Replay(const std::string &dir)
+        : runner(dir, out)
+    {
+    }
+    int run(const std::string &script)
+    {
+        std::istringstream in(script);
+        return runner.run(in);
+    }
+    std::ostringstream out;
+    ScriptRunner runner;
+};
+
+void copyStartingFiles(const std::string &sessionDir, const std::string &to)
+{
+    for (const char *name : vantor::session::startingFiles) {
+        if (fs::exists(fs::path(sessionDir) / name))
+            fs::copy_file(fs::path(sessionDir) / name, fs::path(to) / name);
+    }
+}
+
+std::string exported(const std::string &sessionDir)
+{
+    std::ostringstream script;
+    const vantor::JournalExport result = vantor::exportSession(sessionDir, script);
+    EXPECT_TRUE(result.ok && result.problem.empty()) << result.problem;
+    return script.str();
+}
+
+// The station ends in the same state after the session and after its replay; the files
+// they leave at the close that follows are the same.
+void expectSameEnd(ScriptRunner &recorded, std::ostringstream &recordedOut,
+                   const std::string &recordedDir, Replay &replay, const std::string &replayDir,
+                   const std::string &script)
+{
+    EXPECT_EQ(replaceAll(everything(recorded, recordedOut), recordedDir, "WORKDIR"),
+              replaceAll(everything(replay.runner, replay.out), replayDir, "WORKDIR"))
+        << "replayed script:\n"
+        << script;
+    for (auto *runner : {&recorded, &replay.runner}) {
+        std::istringstream close("close\n");
+        if (runner->running())
+            runner->run(close);
+    }
+    const std::string ini = fileBytes(recordedDir + "/Vantor.ini");
+    const std::string replayedIni = fileBytes(replayDir + "/Vantor.ini");
+    EXPECT_EQ(withoutSalts(ini), withoutSalts(replayedIni));
+    const auto changed = hashes(ini);
+    const auto replayedHashes = hashes(replayedIni);
+    ASSERT_EQ(changed.size(), replayedHashes.size());
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (changed[i].second == replayedHashes[i].second)
+            continue;
+        // A password set in the session: when it is one the sessions type, the replay must
+        // have set the same.
+        for (const char *candidate : {"593", "1", "2", "3", "12", "0", "5", "20", "130", "450"}) {
+            if (vantor::passwordMatches(changed[i].second, candidate)) {
+                EXPECT_TRUE(vantor::passwordMatches(replayedHashes[i].second, candidate))
+                    << changed[i].first << " holds another password after the replay";
+                break;
+            }
+        }
+    }
+    EXPECT_TRUE(fileBytes(recordedDir + "/Recepts.edb") == fileBytes(replayDir + "/Recepts.edb"))
+        << "Recepts.edb differs after the replay";
+}
+
+class ReplayedSessions : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// Random operator sessions (touches, rocker clicks, rows, keys, waits, restarts) recorded
+// through the station, exported, and replayed in a fresh station.
+TEST_P(ReplayedSessions, EndWhereTheSessionEnded)
+{
+    const auto seed = static_cast<std::uint64_t>(GetParam());
+    TempDir work, folder, replayDir;
+    vantor::test::SessionPlayer session(seed, work.path());
+    const std::string sessionDir = folder.file("session");
+    Journal journal(vantor::session::begin(work.path(), sessionDir));
+    session.runner().setJournal(&journal);
+
+    // Touches on the recipe list's rows, which the recorded sessions do not make.
+    vantor::test::Random extra(seed * 7919);
+    std::string printed;
+    while (session.step(printed)) {
+        if (session.station() && extra.chance(15))
+            session.line("row DBGrid1 " + std::to_string(1 + extra.below(6)));
+    }
+    session.runner().endRecording();
+    EXPECT_FALSE(journal.broken());
+
+    const std::string script = exported(sessionDir);
+    copyStartingFiles(sessionDir, replayDir.path());
+    Replay replay(replayDir.path());
+    EXPECT_NE(replay.run(script), 2) << replay.out.str();
+    expectSameEnd(session.runner(), session.out(), work.path(), replay, replayDir.path(), script);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ReplayedSessions, ::testing::Range(1001, 1301));
+
+// The worked example, run with its checks but without its last close, recorded and
+// exported, replays to the same state and leaves the same files.
+TEST(ReplayedSession, WorkedExampleEndsTheSame)
+{
+    std::ifstream in(std::string(VANTOR_SCENARIOS_DIR) + "/worked_example.vsim");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string script = text.str();
+    ASSERT_EQ(script.substr(script.size() - 6), "close\n");
+    script.resize(script.size() - 6);
+
+    TempDir work, folder, replayDir;
+    const std::string sessionDir = folder.file("session");
+    Journal journal(vantor::session::begin(work.path(), sessionDir));
+    Replay recorded(work.path());
+    recorded.runner.setJournal(&journal);
+    ASSERT_EQ(recorded.run(script), 0) << recorded.out.str();
+    recorded.runner.endRecording();
+
+    const std::string exportedScript = exported(sessionDir);
+    copyStartingFiles(sessionDir, replayDir.path());
+    Replay replay(replayDir.path());
+    ASSERT_EQ(replay.run(exportedScript), 0) << replay.out.str();
+    expectSameEnd(recorded.runner, recorded.out, work.path(), replay, replayDir.path(),
+                  exportedScript);
+}
