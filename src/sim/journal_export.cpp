@@ -4,6 +4,7 @@
 #include "script_runner.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <istream>
 #include <ostream>
@@ -26,7 +27,8 @@ Entry parseLine(const std::string &text, long long previous)
 {
     const auto blank = text.find(' ');
     const std::string time = text.substr(0, blank);
-    if (time.empty() || time.size() > 15 || time.find_first_not_of("0123456789") != std::string::npos)
+    if (time.empty() || time.size() > 15
+        || time.find_first_not_of("0123456789") != std::string::npos)
         throw std::invalid_argument("no time in milliseconds at its start");
     if (blank == std::string::npos || blank + 1 == text.size())
         throw std::invalid_argument("no script line after its time");
@@ -127,7 +129,8 @@ JournalExport exportJournal(std::istream &journal, std::ostream &script)
             entries.push_back(parseLine(line, previous));
             previous = entries.back().ms;
         } catch (const std::invalid_argument &e) {
-            return {false, "journal line " + std::to_string(number) + " is damaged (" + e.what()
+            return {false,
+                    "journal line " + std::to_string(number) + " is damaged (" + e.what()
                         + "): " + line};
         }
     }
@@ -141,10 +144,12 @@ JournalExport exportJournal(std::istream &journal, std::ostream &script)
 
 JournalExport exportSession(const std::string &sessionDir, std::ostream &script)
 {
+    if (!std::filesystem::is_directory(sessionDir))
+        return {false, "no session folder " + sessionDir};
     const std::string path = sessionDir + "/journal";
     std::ifstream journal(path, std::ios::binary);
     if (!journal)
-        return {false, "no session journal at " + path};
+        return {false, "no journal in the session folder " + sessionDir};
     return exportJournal(journal, script);
 }
 

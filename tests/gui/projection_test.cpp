@@ -239,8 +239,7 @@ TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
     Window keyboard("Keyboard", 0, 780);
     QWidget top;
     auto *frame = named<QWidget>(&top, "Keyboard");
-    Projection projection([](const std::string &) {},
-                          [](const Control &, Projection::Event) {});
+    Projection projection([](const std::string &) {}, [](const Control &, Projection::Event) {});
     projection.bind(keyboard, frame);
 
     projection.sync();
@@ -285,8 +284,7 @@ TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
     ui::BevelPanel panel;
     ui::SwitchLed modeSwitch;
     ui::RockerSwitch rocker;
-    Projection projection([](const std::string &) {},
-                          [](const Control &, Projection::Event) {});
+    Projection projection([](const std::string &) {}, [](const Control &, Projection::Event) {});
     EXPECT_THROW(projection.bind(led, &panel), std::logic_error);
     EXPECT_THROW(projection.bind(pipe, &modeSwitch), std::logic_error);
     // A rocker has no caption to show: fine for a switch without one, wrong for a mode switch.

@@ -46,7 +46,8 @@ std::string everything(ScriptRunner &runner, std::ostringstream &out)
         script += "print " + name + "\n";
     std::istringstream in(script);
     runner.run(in);
-    return out.str();
+    // Inputs a millisecond late show nowhere else until a timer falls on the other side.
+    return out.str() + "clock " + std::to_string(station->now()) + "\n";
 }
 
 std::string fileBytes(const std::string &path)

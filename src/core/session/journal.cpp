@@ -52,9 +52,8 @@ std::string Journal::record(std::int64_t stationMs, const std::string &line)
 std::string Journal::fail(const std::string &reason)
 {
     m_broken = true;
-    return fileMessage("Журнал сеанса не записывается (" + reason
-                           + "); станция работает дальше без него",
-                       m_path);
+    return fileMessage(
+        "Журнал сеанса не записывается (" + reason + "); станция работает дальше без него", m_path);
 }
 
 } // namespace vantor

@@ -13,9 +13,8 @@ namespace vantor::gui {
 MainWindow::MainWindow(Station &station, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_station(station)
-    , m_projection(
-          [this](const std::string &name) { touch(name); },
-          [this](const Control &c, Projection::Event event) { click(c, event); })
+    , m_projection([this](const std::string &name) { touch(name); },
+                   [this](const Control &c, Projection::Event event) { click(c, event); })
 {
     setWindowTitle(QStringLiteral("Vantor"));
     m_content = buildMainForm(this);

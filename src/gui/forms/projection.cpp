@@ -142,8 +142,9 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
         return;
     }
     if (auto *grid = dynamic_cast<const Grid *>(&control)) {
-        TouchRelay::connect(widget, "rowClicked(int)",
-                            [this, grid](int row) { m_click(*grid, {Event::row, row}); });
+        TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
+            m_click(*grid, {Event::row, row});
+        });
         return;
     }
     if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
