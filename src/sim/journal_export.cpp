@@ -16,11 +16,7 @@ namespace vantor {
 
 namespace {
 
-struct Entry
-{
-    long long ms;
-    std::string line;
-};
+using Entry = JournalEntry;
 
 // "<ms> <script line>"; throws std::invalid_argument with the reason.
 Entry parseLine(const std::string &text, long long previous)
@@ -104,7 +100,7 @@ std::string scriptSeconds(long long ms)
     return text;
 }
 
-JournalExport exportJournal(std::istream &journal, std::ostream &script)
+JournalExport readJournal(std::istream &journal, std::vector<JournalEntry> &entries)
 {
     JournalExport result;
     std::ostringstream all;
@@ -120,7 +116,6 @@ JournalExport exportJournal(std::istream &journal, std::ostream &script)
             + " has no end of line (the recording stopped while it was written) and is left out";
     text.resize(complete);
 
-    std::vector<Entry> entries;
     std::istringstream in(text);
     std::string line;
     long long previous = 0;
@@ -129,16 +124,35 @@ JournalExport exportJournal(std::istream &journal, std::ostream &script)
             entries.push_back(parseLine(line, previous));
             previous = entries.back().ms;
         } catch (const std::invalid_argument &e) {
+            entries.clear();
             return {false,
                     "journal line " + std::to_string(number) + " is damaged (" + e.what()
                         + "): " + line};
         }
     }
+    return result;
+}
+
+void writeScript(const std::vector<JournalEntry> &entries, std::ostream &script)
+{
     script << "# A recorded session: run it where the session's Vantor.ini and Recepts.edb are\n";
     ScriptWriter writer(script);
     for (const Entry &e : entries)
         writer.add(e);
     writer.finish();
+}
+
+std::string journalLine(const JournalEntry &entry)
+{
+    return std::to_string(entry.ms) + " " + entry.line;
+}
+
+JournalExport exportJournal(std::istream &journal, std::ostream &script)
+{
+    std::vector<Entry> entries;
+    const JournalExport result = readJournal(journal, entries);
+    if (result.ok)
+        writeScript(entries, script);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -18,6 +19,18 @@ struct JournalExport
     std::string problem;
 };
 JournalExport exportJournal(std::istream &journal, std::ostream &script);
+
+// One line of a journal: its session time and its script line.
+struct JournalEntry
+{
+    long long ms;
+    std::string line;
+};
+// The journal's whole lines, checked as `exportJournal` checks them.
+JournalExport readJournal(std::istream &journal, std::vector<JournalEntry> &entries);
+void writeScript(const std::vector<JournalEntry> &entries, std::ostream &script);
+// "<ms> <script line>" as the journal holds it.
+std::string journalLine(const JournalEntry &entry);
 JournalExport exportSession(const std::string &sessionDir, std::ostream &script);
 
 // Milliseconds as a script's seconds: 300 as "0.3", 5000 as "5", 1234 as "1.234".

@@ -53,6 +53,8 @@ struct PrintedValue
     void operator()(ScreenPoint p) { text = std::to_string(p.x) + "," + std::to_string(p.y); }
 };
 
+} // namespace
+
 // Seconds as written ("0.5", "30") to milliseconds, without floating point.
 bool parseSeconds(const std::string &text, long long &ms)
 {
@@ -69,8 +71,6 @@ bool parseSeconds(const std::string &text, long long &ms)
     ms = std::stoll(whole) * 1000 + std::stoll(fraction);
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> splitScriptLine(const std::string &line)
 {
@@ -182,6 +182,9 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "expect") {
         arguments(2);
         expect(w[1], w[2]);
+    } else if (command == "backtrack") {
+        arguments(1);
+        backtrack(w[1]);
     } else {
         throw ScriptError{"unknown command " + command};
     }
@@ -200,12 +203,17 @@ void ScriptRunner::startStation()
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
     m_station->setJournal(m_journal);
+    showErrorsHere();
+    m_station->start();
+}
+
+void ScriptRunner::showErrorsHere()
+{
     // A message's lines (the file's full path under what happened) joined as a caption's.
     m_station->setErrorBox([this](std::string message) {
         std::replace(message.begin(), message.end(), '\n', '|');
         m_out << "error box: " << message << '\n';
     });
-    m_station->start();
 }
 
 void ScriptRunner::endRecording()

@@ -44,6 +44,12 @@ private:
     void rowClick(const std::string &name, const std::string &row);
     void touchControl(const std::string &name);
     void typeText(const std::string &word);
+    void showErrorsHere();
+    // Taking the session back (script_runner_session.cpp).
+    Journal &recording(const std::string &command);
+    void backtrack(const std::string &seconds);
+    void rebuild(const std::string &filesDir, const std::vector<struct JournalEntry> &entries,
+                 long long untilMs);
 
     std::string m_workDir;
     std::ostream &m_out;
@@ -52,6 +58,9 @@ private:
     int m_line = 0;
     bool m_failed = false;
 };
+
+// Seconds as a script writes them ("0.5", "30") in milliseconds; false for anything else.
+bool parseSeconds(const std::string &text, long long &ms);
 
 // Splits a script line into words; a double-quoted word may hold blanks, \" and \\.
 // Throws std::invalid_argument on an unterminated quote.

@@ -50,6 +50,28 @@ std::string everything(ScriptRunner &runner, std::ostringstream &out)
     return out.str() + "clock " + std::to_string(station->now()) + "\n";
 }
 
+// The first line where two printouts part, for a failure that can be read.
+std::string firstDifference(const std::string &want, const std::string &got)
+{
+    std::istringstream a(want), b(got);
+    std::string lineA, lineB;
+    for (int n = 1;; ++n) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return "no line differs";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(n) + ": \"" + (moreA ? lineA : "<end>") + "\" then \""
+                + (moreB ? lineB : "<end>") + "\"";
+    }
+}
+
+#define EXPECT_SAME_PRINTOUT(want, got)                                                            \
+    do {                                                                                           \
+        const std::string w = (want), g = (got);                                                   \
+        EXPECT_TRUE(w == g) << firstDifference(w, g);                                              \
+    } while (false)
+
 std::string fileBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -130,10 +152,9 @@ void expectSameEnd(ScriptRunner &recorded, std::ostringstream &recordedOut,
                    const std::string &recordedDir, Replay &replay, const std::string &replayDir,
                    const std::string &script)
 {
-    EXPECT_EQ(replaceAll(everything(recorded, recordedOut), recordedDir, "WORKDIR"),
-              replaceAll(everything(replay.runner, replay.out), replayDir, "WORKDIR"))
-        << "replayed script:\n"
-        << script;
+    const std::string want = replaceAll(everything(recorded, recordedOut), recordedDir, "WORKDIR");
+    const std::string got = replaceAll(everything(replay.runner, replay.out), replayDir, "WORKDIR");
+    EXPECT_TRUE(want == got) << firstDifference(want, got) << "\nreplayed script:\n" << script;
     for (auto *runner : {&recorded, &replay.runner}) {
         std::istringstream close("close\n");
         if (runner->running())
@@ -141,7 +162,7 @@ void expectSameEnd(ScriptRunner &recorded, std::ostringstream &recordedOut,
     }
     const std::string ini = fileBytes(recordedDir + "/Vantor.ini");
     const std::string replayedIni = fileBytes(replayDir + "/Vantor.ini");
-    EXPECT_EQ(withoutSalts(ini), withoutSalts(replayedIni));
+    EXPECT_SAME_PRINTOUT(withoutSalts(ini), withoutSalts(replayedIni));
     const auto changed = hashes(ini);
     const auto replayedHashes = hashes(replayedIni);
     ASSERT_EQ(changed.size(), replayedHashes.size());
@@ -223,4 +244,84 @@ TEST(ReplayedSession, WorkedExampleEndsTheSame)
     ASSERT_EQ(replay.run(exportedScript), 0) << replay.out.str();
     expectSameEnd(recorded.runner, recorded.out, work.path(), replay, replayDir.path(),
                   exportedScript);
+}
+
+namespace {
+
+class BacktrackedSessions : public ::testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// A random session taken back to a moment it passed shows what it showed then, with the
+// files as they were then, and goes on from there.
+TEST_P(BacktrackedSessions, ShowWhatTheyShowedThen)
+{
+    const auto seed = static_cast<std::uint64_t>(GetParam());
+    TempDir work, folder;
+    vantor::test::SessionPlayer session(seed, work.path());
+    Journal journal(vantor::session::begin(work.path(), folder.file("session")));
+    session.runner().setJournal(&journal);
+
+    vantor::test::Random random(seed * 104729);
+    const int stepsBefore = 5 + random.below(20);
+    std::string printed;
+    for (int i = 0; (i < stepsBefore || !session.station()) && session.step(printed); ++i) { }
+    ASSERT_TRUE(session.station());
+    const long long then = journal.sessionTime(session.station()->now());
+    const std::string shownThen = everything(session.runner(), session.out());
+    // The inputs at that very millisecond stay on a backtrack there: the next one comes later.
+    session.line("wait 0.001");
+    const std::string iniThen = withoutSalts(fileBytes(work.file("Vantor.ini")));
+    const std::string recipesThen = fileBytes(work.file("Recepts.edb"));
+    while (session.step(printed)) { }
+
+    EXPECT_EQ(session.line("backtrack " + vantor::scriptSeconds(then)), "");
+    EXPECT_SAME_PRINTOUT(shownThen, everything(session.runner(), session.out()));
+    EXPECT_SAME_PRINTOUT(iniThen, withoutSalts(fileBytes(work.file("Vantor.ini"))));
+    EXPECT_TRUE(fileBytes(work.file("Recepts.edb")) == recipesThen) << "Recepts.edb differs";
+    EXPECT_TRUE(fs::exists(folder.file("session/journal.branch-1")));
+    // And on from there: the station takes inputs, and its journal goes on at that moment.
+    if (session.station()) {
+        session.line("wait 1.5");
+        session.line("touch iSL1");
+        EXPECT_EQ(journal.lastTime(), then + 1500);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BacktrackedSessions, ::testing::Range(2001, 2061));
+
+// Backtrack needs a recorded session and a moment of it; anything else is a script error
+// that changes nothing: not the station, not the journal.
+TEST(Backtrack, ToNoMomentOfTheSessionChangesNothing)
+{
+    TempDir work, folder;
+    Journal journal(vantor::session::begin(work.path(), folder.file("session")));
+    Replay recorded(work.path());
+    recorded.runner.setJournal(&journal);
+    ASSERT_EQ(recorded.run("start\nwait 10\ntouch iSL2\nwait 5\n"), 0);
+    const std::string shown = everything(recorded.runner, recorded.out);
+    const std::string journalText = fileBytes(journal.path());
+
+    const std::pair<const char *, const char *> cases[] = {
+        {"backtrack 15.001", "backtrack 15.001 lies outside the session, which has run 15 s\n"},
+        {"backtrack -1", "backtrack takes seconds of the session, e.g. 95.5\n"},
+        {"backtrack 1,5", "backtrack takes seconds of the session, e.g. 95.5\n"},
+        {"backtrack", "backtrack takes 1 argument(s)\n"},
+    };
+    for (const auto &[line, message] : cases) {
+        recorded.out.str({});
+        EXPECT_EQ(recorded.run(line), 2) << line;
+        const std::string said = recorded.out.str();
+        EXPECT_EQ(said.substr(said.find(": ") + 2), message);
+        EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+        EXPECT_EQ(fileBytes(journal.path()), journalText) << line;
+        EXPECT_FALSE(fs::exists(journal.path() + ".branch-1")) << line;
+    }
+
+    Replay unrecorded(work.path());
+    EXPECT_EQ(unrecorded.run("backtrack 0"), 2);
+    EXPECT_EQ(unrecorded.out.str(),
+              "error line 1: backtrack needs a recorded session (vantor-sim --record DIR)\n");
 }

@@ -25,6 +25,16 @@ void Journal::beginStation(std::int64_t stationMs)
     m_base = m_last - stationMs;
 }
 
+void Journal::continueAt(std::int64_t sessionMs, std::int64_t stationMs)
+{
+    // Opened again at the next line: the file itself has been replaced.
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_last = sessionMs;
+    m_base = sessionMs - stationMs;
+}
+
 std::string Journal::record(std::int64_t stationMs, const std::string &line)
 {
     if (m_broken)

@@ -26,6 +26,11 @@ public:
     // broken, the journal writes nothing more and says so no more.
     std::string record(std::int64_t stationMs, const std::string &line);
     std::int64_t sessionTime(std::int64_t stationMs) const { return m_base + stationMs; }
+    // The session time of the last line, or where the session was taken back to.
+    std::int64_t lastTime() const { return m_last; }
+    // The file has been written anew up to `sessionMs` (the session taken back there),
+    // where the running station's clock shows `stationMs`: lines go on from there.
+    void continueAt(std::int64_t sessionMs, std::int64_t stationMs);
     const std::string &path() const { return m_path; }
     bool broken() const { return m_broken; }
 
