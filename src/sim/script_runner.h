@@ -48,6 +48,10 @@ private:
     // Taking the session back (script_runner_session.cpp).
     Journal &recording(const std::string &command);
     void backtrack(const std::string &seconds);
+    void snapshot(const std::vector<std::string> &words);
+    void saveSnapshot(const std::string &name);
+    void loadSnapshot(const std::string &name);
+    void listSnapshots();
     void rebuild(const std::string &filesDir, const std::vector<struct JournalEntry> &entries,
                  long long untilMs);
 

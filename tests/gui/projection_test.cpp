@@ -73,12 +73,12 @@ struct Fixture
                           },
                           [this](const Control &c, Projection::Event event) {
                               touches.push_back(c.name());
-                              const auto &handler = event.kind == Projection::Event::up
+                              const auto &handler = event.kind == Projection::Event::Kind::up
                                   ? upDown.onUpClick
                                   : upDown.onDownClick;
-                              if (event.kind == Projection::Event::row && grid.onRowClick)
+                              if (event.kind == Projection::Event::Kind::row && grid.onRowClick)
                                   grid.onRowClick(event.row);
-                              else if (event.kind != Projection::Event::row && handler)
+                              else if (event.kind != Projection::Event::Kind::row && handler)
                                   handler();
                           }};
 

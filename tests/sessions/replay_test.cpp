@@ -325,3 +325,77 @@ TEST(Backtrack, ToNoMomentOfTheSessionChangesNothing)
     EXPECT_EQ(unrecorded.out.str(),
               "error line 1: backtrack needs a recorded session (vantor-sim --record DIR)\n");
 }
+
+// A snapshot brings the station back to what it showed when it was saved, both in the
+// session that saved it and in a fresh start of the station that has no recording.
+TEST(Snapshot, LoadsToWhatTheStationShowedWhenSaved)
+{
+    TempDir work, folder;
+    work.write("Vantor.ini", "[ВЕСЫ]\nДельтаХ=3\n");
+    Journal journal(vantor::session::begin(work.path(), folder.file("session")));
+    Replay recorded(work.path());
+    recorded.runner.setJournal(&journal);
+    ASSERT_EQ(recorded.run("start\ntouch iSL4\nwait 12.5\nrestart\ntouch iSL3\nwait 3\n"
+                           "snapshot save prepared\n"),
+              0)
+        << recorded.out.str();
+    const std::string shown = everything(recorded.runner, recorded.out);
+    const std::string ini = fileBytes(work.file("Vantor.ini"));
+    ASSERT_EQ(recorded.run("touch iSL1\nwait 40\nclose\nstart\nwait 1\nsnapshot load prepared\n"),
+              0)
+        << recorded.out.str();
+    EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+    EXPECT_EQ(fileBytes(work.file("Vantor.ini")), ini);
+    // What the session held before the load is kept whole beside it.
+    EXPECT_EQ(fileBytes(folder.file("session/branch-1/journal")).substr(0, 8), "0 start\n");
+    EXPECT_EQ(journal.lastTime(), 15500);
+
+    Replay trainee(work.path());
+    ASSERT_EQ(trainee.run("snapshot load prepared\nsnapshot list\n"), 0) << trainee.out.str();
+    EXPECT_EQ(trainee.out.str(), "snapshot prepared\n");
+    EXPECT_SAME_PRINTOUT(shown, everything(trainee.runner, trainee.out));
+}
+
+// A snapshot that is not there or is damaged, a name that is no folder's, a save over a
+// snapshot: a clear script error, and the station and the journal stay as they were.
+TEST(Snapshot, ThatCannotBeUsedChangesNothing)
+{
+    TempDir work, folder;
+    Journal journal(vantor::session::begin(work.path(), folder.file("session")));
+    Replay recorded(work.path());
+    recorded.runner.setJournal(&journal);
+    ASSERT_EQ(recorded.run("start\ntouch iSL2\nwait 2\nsnapshot save kept\nwait 1\n"), 0);
+    for (const char *name : {"torn", "garbled", "empty"})
+        fs::create_directories(work.file("snapshots/") + name);
+    work.write("snapshots/torn/journal", "0 start\n500 tou");
+    work.write("snapshots/garbled/journal", "0 start\nstart\n");
+    const std::string shown = everything(recorded.runner, recorded.out);
+    const std::string journalText = fileBytes(journal.path());
+
+    const std::pair<const char *, const char *> cases[] = {
+        {"snapshot load missing", "no snapshot missing\n"},
+        {"snapshot load torn", "snapshot torn is damaged: journal line 2 has no end of line"},
+        {"snapshot load garbled", "snapshot garbled is damaged: journal line 2 is damaged"},
+        {"snapshot load empty", "snapshot empty is damaged: it has no journal\n"},
+        {"snapshot save kept", "snapshot kept exists already\n"},
+        {"snapshot save ../up", "a snapshot's name is a folder's name: ../up\n"},
+        {"snapshot save .hidden", "a snapshot's name is a folder's name: .hidden\n"},
+        {"snapshot take kept", "snapshot takes save NAME, load NAME or list\n"},
+        {"snapshot load", "snapshot takes save NAME, load NAME or list\n"},
+    };
+    for (const auto &[line, message] : cases) {
+        recorded.out.str({});
+        EXPECT_EQ(recorded.run(line), 2) << line;
+        const std::string said = recorded.out.str();
+        EXPECT_EQ(said.substr(said.find(": ") + 2).rfind(message, 0), 0u) << said;
+        EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+        EXPECT_EQ(fileBytes(journal.path()), journalText) << line;
+    }
+    EXPECT_FALSE(fs::exists(work.file("up")));
+
+    Replay unrecorded(work.path());
+    EXPECT_EQ(unrecorded.run("snapshot save other"), 2);
+    EXPECT_EQ(unrecorded.out.str(),
+              "error line 1: snapshot save needs a recorded session "
+              "(vantor-sim --record DIR)\n");
+}

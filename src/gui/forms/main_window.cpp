@@ -66,10 +66,10 @@ void MainWindow::click(const Control &control, Projection::Event event)
 {
     if (m_clock)
         m_clock->catchUp();
-    if (event.kind == Projection::Event::row)
+    if (event.kind == Projection::Event::Kind::row)
         m_station.rowClick(control.name(), event.row);
     else
-        m_station.rockerClick(control.name(), event.kind == Projection::Event::up);
+        m_station.rockerClick(control.name(), event.kind == Projection::Event::Kind::up);
     afterEvent();
 }
 

@@ -143,15 +143,15 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
     }
     if (auto *grid = dynamic_cast<const Grid *>(&control)) {
         TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
-            m_click(*grid, {Event::row, row});
+            m_click(*grid, {Event::Kind::row, row});
         });
         return;
     }
     if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
         TouchRelay::connect(widget, "upClicked()",
-                            [this, rocker](int) { m_click(*rocker, {Event::up}); });
+                            [this, rocker](int) { m_click(*rocker, {Event::Kind::up}); });
         TouchRelay::connect(widget, "downClicked()",
-                            [this, rocker](int) { m_click(*rocker, {Event::down}); });
+                            [this, rocker](int) { m_click(*rocker, {Event::Kind::down}); });
         return;
     }
     TouchRelay::connect(widget, "clicked()",

@@ -42,7 +42,7 @@ public:
     // touch on a grid's row (0: the first).
     struct Event
     {
-        enum Kind { up, down, row } kind;
+        enum class Kind { up, down, row } kind;
         int row = -1;
     };
     using Click = std::function<void(const Control &control, Event event)>;
