@@ -150,7 +150,7 @@ std::string journalLine(const JournalEntry &entry)
 JournalExport exportJournal(std::istream &journal, std::ostream &script)
 {
     std::vector<Entry> entries;
-    const JournalExport result = readJournal(journal, entries);
+    JournalExport result = readJournal(journal, entries);
     if (result.ok)
         writeScript(entries, script);
     return result;

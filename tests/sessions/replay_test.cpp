@@ -66,11 +66,10 @@ std::string firstDifference(const std::string &want, const std::string &got)
     }
 }
 
-#define EXPECT_SAME_PRINTOUT(want, got)                                                            \
-    do {                                                                                           \
-        const std::string w = (want), g = (got);                                                   \
-        EXPECT_TRUE(w == g) << firstDifference(w, g);                                              \
-    } while (false)
+void expectSamePrintout(const std::string &want, const std::string &got)
+{
+    EXPECT_TRUE(want == got) << firstDifference(want, got);
+}
 
 std::string fileBytes(const std::string &path)
 {
@@ -162,7 +161,7 @@ void expectSameEnd(ScriptRunner &recorded, std::ostringstream &recordedOut,
     }
     const std::string ini = fileBytes(recordedDir + "/Vantor.ini");
     const std::string replayedIni = fileBytes(replayDir + "/Vantor.ini");
-    EXPECT_SAME_PRINTOUT(withoutSalts(ini), withoutSalts(replayedIni));
+    expectSamePrintout(withoutSalts(ini), withoutSalts(replayedIni));
     const auto changed = hashes(ini);
     const auto replayedHashes = hashes(replayedIni);
     ASSERT_EQ(changed.size(), replayedHashes.size());
@@ -278,8 +277,8 @@ TEST_P(BacktrackedSessions, ShowWhatTheyShowedThen)
     while (session.step(printed)) { }
 
     EXPECT_EQ(session.line("backtrack " + vantor::scriptSeconds(then)), "");
-    EXPECT_SAME_PRINTOUT(shownThen, everything(session.runner(), session.out()));
-    EXPECT_SAME_PRINTOUT(iniThen, withoutSalts(fileBytes(work.file("Vantor.ini"))));
+    expectSamePrintout(shownThen, everything(session.runner(), session.out()));
+    expectSamePrintout(iniThen, withoutSalts(fileBytes(work.file("Vantor.ini"))));
     EXPECT_TRUE(fileBytes(work.file("Recepts.edb")) == recipesThen) << "Recepts.edb differs";
     EXPECT_TRUE(fs::exists(folder.file("session/journal.branch-1")));
     // And on from there: the station takes inputs, and its journal goes on at that moment.
@@ -315,7 +314,7 @@ TEST(Backtrack, ToNoMomentOfTheSessionChangesNothing)
         EXPECT_EQ(recorded.run(line), 2) << line;
         const std::string said = recorded.out.str();
         EXPECT_EQ(said.substr(said.find(": ") + 2), message);
-        EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+        expectSamePrintout(shown, everything(recorded.runner, recorded.out));
         EXPECT_EQ(fileBytes(journal.path()), journalText) << line;
         EXPECT_FALSE(fs::exists(journal.path() + ".branch-1")) << line;
     }
@@ -344,7 +343,7 @@ TEST(Snapshot, LoadsToWhatTheStationShowedWhenSaved)
     ASSERT_EQ(recorded.run("touch iSL1\nwait 40\nclose\nstart\nwait 1\nsnapshot load prepared\n"),
               0)
         << recorded.out.str();
-    EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+    expectSamePrintout(shown, everything(recorded.runner, recorded.out));
     EXPECT_EQ(fileBytes(work.file("Vantor.ini")), ini);
     // What the session held before the load is kept whole beside it.
     EXPECT_EQ(fileBytes(folder.file("session/branch-1/journal")).substr(0, 8), "0 start\n");
@@ -353,7 +352,7 @@ TEST(Snapshot, LoadsToWhatTheStationShowedWhenSaved)
     Replay trainee(work.path());
     ASSERT_EQ(trainee.run("snapshot load prepared\nsnapshot list\n"), 0) << trainee.out.str();
     EXPECT_EQ(trainee.out.str(), "snapshot prepared\n");
-    EXPECT_SAME_PRINTOUT(shown, everything(trainee.runner, trainee.out));
+    expectSamePrintout(shown, everything(trainee.runner, trainee.out));
 }
 
 // A snapshot that is not there or is damaged, a name that is no folder's, a save over a
@@ -388,7 +387,7 @@ TEST(Snapshot, ThatCannotBeUsedChangesNothing)
         EXPECT_EQ(recorded.run(line), 2) << line;
         const std::string said = recorded.out.str();
         EXPECT_EQ(said.substr(said.find(": ") + 2).rfind(message, 0), 0u) << said;
-        EXPECT_SAME_PRINTOUT(shown, everything(recorded.runner, recorded.out));
+        expectSamePrintout(shown, everything(recorded.runner, recorded.out));
         EXPECT_EQ(fileBytes(journal.path()), journalText) << line;
     }
     EXPECT_FALSE(fs::exists(work.file("up")));

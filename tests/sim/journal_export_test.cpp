@@ -16,7 +16,7 @@ JournalExport exported(const std::string &journal, std::string &script)
 {
     std::istringstream in(journal);
     std::ostringstream out;
-    const JournalExport result = exportJournal(in, out);
+    JournalExport result = exportJournal(in, out);
     script = out.str();
     return result;
 }
