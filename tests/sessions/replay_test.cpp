@@ -287,6 +287,15 @@ TEST_P(BacktrackedSessions, ShowWhatTheyShowedThen)
         session.line("touch iSL1");
         EXPECT_EQ(journal.lastTime(), then + 1500);
     }
+    // The journal taken back exports as any other: its replay ends where the session ends.
+    session.line("wait 2");
+    session.runner().endRecording();
+    const std::string script = exported(folder.file("session"));
+    TempDir replayDir;
+    copyStartingFiles(folder.file("session"), replayDir.path());
+    Replay replay(replayDir.path());
+    EXPECT_NE(replay.run(script), 2) << replay.out.str();
+    expectSameEnd(session.runner(), session.out(), work.path(), replay, replayDir.path(), script);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BacktrackedSessions, ::testing::Range(2001, 2061));
