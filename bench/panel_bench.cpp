@@ -345,11 +345,10 @@ public:
 
         // The step taken apart: the station's handling, then the copy onto the widgets.
         std::vector<double> stepCore, stepSync;
-        const auto &control = m_station.form().iSwitchRocker3Way1;
         for (int i = 0; i < steps; ++i) {
             const long before = m_counter.paintsOf(grid);
             const double t0 = nowMs();
-            m_station.click(control, i % 2 == 0 ? control.onDownClick : control.onUpClick);
+            m_station.rockerClick("iSwitchRocker3Way1", i % 2 != 0);
             const double t1 = nowMs();
             m_window.refresh();
             const double t2 = nowMs();

@@ -154,15 +154,15 @@ static void BM_RockerStepOnRecipePage(benchmark::State &state)
     Station station(recipeDirs.of(count));
     if (!showRecipePage(station, count))
         return state.SkipWithError("the recipe page does not list every recipe");
-    const auto &rocker = station.form().iSwitchRocker3Way1;
-    station.click(rocker, rocker.onDownClick);
+    const std::string rocker = "iSwitchRocker3Way1";
+    station.rockerClick(rocker, false);
     const int moved = station.form().DBGrid1.current;
-    station.click(rocker, rocker.onUpClick);
+    station.rockerClick(rocker, true);
     if (moved != 1 || station.form().DBGrid1.current != 0)
         return state.SkipWithError("the rocker does not move the highlighted row");
     bool down = true;
     for (auto _ : state) {
-        station.click(rocker, down ? rocker.onDownClick : rocker.onUpClick);
+        station.rockerClick(rocker, !down);
         down = !down;
     }
 }
@@ -196,8 +196,7 @@ static void BM_RowTouchOnRecipePage(benchmark::State &state)
     if (!showRecipePage(station, count))
         return state.SkipWithError("the recipe page does not list every recipe");
     const Grid &grid = station.form().DBGrid1;
-    const auto touchRow
-        = [&](int row) { station.click(grid, [&grid, row] { grid.onRowClick(row); }); };
+    const auto touchRow = [&](int row) { station.rowClick("DBGrid1", row); };
     touchRow(count - 1);
     if (grid.current != count - 1)
         return state.SkipWithError("a touch on the last row does not make it current");

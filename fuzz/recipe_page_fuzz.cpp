@@ -98,15 +98,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     vantor::Station station(dir);
     station.setErrorBox([](const std::string &) {});
     station.start();
-    const vantor::Rocker3WayControl &rocker = station.form().iSwitchRocker3Way1;
     for (int step = 0; step < 100 && in.remaining_bytes() > 0 && !station.ended(); ++step) {
         const int action = in.ConsumeIntegralInRange(0, touchCount + 5);
         if (action < touchCount) {
             check(station.touch(touches[action]), "a control is missing");
         } else if (action == touchCount) {
-            station.click(rocker, rocker.onUpClick);
+            station.rockerClick("iSwitchRocker3Way1", true);
         } else if (action == touchCount + 1) {
-            station.click(rocker, rocker.onDownClick);
+            station.rockerClick("iSwitchRocker3Way1", false);
         } else if (action == touchCount + 2) {
             type(station, "593");
         } else if (action == touchCount + 3) {

@@ -7,13 +7,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <stdexcept>
 
 #include "attach.h"
 #include "control_socket.h"
 #include "forms/clock_driver.h"
+#include "forms/error_box.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
 #include "script_runner.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
 #include "signal_shutdown.h"
 #include "station.h"
 
@@ -62,6 +68,20 @@ Options parseOptions(const QApplication &app)
     return o;
 }
 
+// Every run of the panel is a recorded session under sessions/ in its directory; a
+// session that cannot be begun is said in the error box and the station runs unrecorded.
+std::unique_ptr<vantor::Journal> beginSession(const std::string &workDir, std::string &problem)
+{
+    try {
+        const std::string folder = vantor::session::makeDated(workDir, std::time(nullptr));
+        return std::make_unique<vantor::Journal>(vantor::session::begin(workDir, folder));
+    } catch (const std::runtime_error &e) {
+        problem = std::string("Сеанс не записывается; станция работает дальше без журнала\n")
+            + e.what();
+        return nullptr;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -72,11 +92,17 @@ int main(int argc, char *argv[])
     QApplication::setFont(vantor::instruments::Theme::standard().font(11));
     const Options options = parseOptions(app);
 
+    std::string sessionProblem;
+    const std::unique_ptr<vantor::Journal> journal
+        = beginSession(options.workDir.toStdString(), sessionProblem);
     vantor::Station station(options.workDir.toStdString());
+    station.setJournal(journal.get());
     vantor::gui::MainWindow window(station);
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
     station.start();
+    if (!sessionProblem.empty())
+        window.errorBox()->showMessage(QString::fromStdString(sessionProblem));
     window.refresh();
     window.show();
     // Stopped from outside: the shutdown of a window closed by other means than OFF.

@@ -52,13 +52,28 @@ Station::Station(std::string workDir)
     for (Window *w : {&m_keyboard.form, &m_editor.form, &m_editor.warning, &m_resume.form})
         indexWindow(*w, m_controls);
     // The few controls that belong to no subsystem: shutdown and the mixer's hatch.
-    m_form.OFFButton.onClick = [this] { close(); };
+    m_form.OFFButton.onClick = [this] { closeWindow(); };
     m_form.Button1.onClick = [this] { m_plant.setInput(in::HatchClosed, false); };
     m_form.Button9.onClick = [this] { m_plant.setInput(in::HatchClosed, true); };
 }
 
+void Station::journalInput(const std::string &scriptLine)
+{
+    // After the shutdown the program is gone; nothing it is handed is an input any more.
+    if (!m_journal || m_ended)
+        return;
+    // Written before the input acts, so that an input that brings the program down is
+    // still in the journal.
+    const std::string problem = m_journal->record(m_clock.now(), scriptLine);
+    if (!problem.empty())
+        showError(problem);
+}
+
 void Station::start()
 {
+    if (m_journal)
+        m_journal->beginStation(m_clock.now());
+    journalInput("start");
     dispatch([this] { FormCreate(); });
 }
 
@@ -110,6 +125,12 @@ bool Station::storedPasswordsKnown()
 }
 
 bool Station::close()
+{
+    journalInput("close");
+    return closeWindow();
+}
+
+bool Station::closeWindow()
 {
     bool ended = false;
     dispatch([&] { ended = FormClose(); });
@@ -186,6 +207,11 @@ std::string Station::malfunction(const std::string &name, bool on, std::int64_t 
         return "unknown malfunction " + name;
     if (afterMs < 0)
         return "a malfunction cannot be delayed by a negative time";
+    std::string line = "malfunction " + name + (on ? " on" : " off");
+    if (afterMs > 0)
+        line += " after " + std::to_string(afterMs / 1000) + "."
+            + std::to_string(afterMs % 1000 + 1000).substr(1);
+    journalInput(line);
     if (afterMs > 0)
         m_malfunctions.change(*which, on, afterMs);
     else
@@ -195,11 +221,13 @@ std::string Station::malfunction(const std::string &name, bool on, std::int64_t 
 
 void Station::clearMalfunctions()
 {
+    journalInput("malfunction clear");
     dispatch([this] { m_malfunctions.clear(); });
 }
 
 void Station::freeze()
 {
+    journalInput("freeze");
     dispatch([this] {
         m_frozen = true;
         m_form.TrainerPause.visible = true;
@@ -208,6 +236,7 @@ void Station::freeze()
 
 void Station::run()
 {
+    journalInput("run");
     dispatch([this] {
         m_frozen = false;
         m_form.TrainerPause.visible = false;
@@ -219,11 +248,36 @@ bool Station::touch(const std::string &name)
     Control *c = control(name);
     if (!c)
         return false;
-    click(*c, [c] { c->touch(); });
+    journalInput("touch " + name);
+    operate(*c, [c] { c->touch(); });
     return true;
 }
 
-void Station::click(const Control &c, const std::function<void()> &handler)
+bool Station::rockerClick(const std::string &name, bool up)
+{
+    auto *rocker = dynamic_cast<Rocker3WayControl *>(control(name));
+    if (!rocker)
+        return false;
+    journalInput((up ? "up " : "down ") + name);
+    operate(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
+    return true;
+}
+
+bool Station::rowClick(const std::string &name, int row)
+{
+    auto *grid = dynamic_cast<Grid *>(control(name));
+    if (!grid || row < 0)
+        return false;
+    // Rows count from 1 in a script, as the grid lists them.
+    journalInput("row " + name + " " + std::to_string(row + 1));
+    operate(*grid, [grid, row] {
+        if (grid->onRowClick)
+            grid->onRowClick(row);
+    });
+    return true;
+}
+
+void Station::operate(const Control &c, const std::function<void()> &handler)
 {
     if (c.operable() && handler)
         dispatch(handler);

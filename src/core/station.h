@@ -17,6 +17,7 @@
 #include "recipes/recipe_browser.h"
 #include "recipes/recipe_editor.h"
 #include "recipes/recipe_table.h"
+#include "session/journal.h"
 #include "shell/access_lock.h"
 #include "shell/mode_switches.h"
 #include "shell/settings.h"
@@ -48,6 +49,15 @@ public:
         m_errorBox = std::move(show);
     }
 
+    // Every input from here on goes to `journal` (none: nothing is recorded). The journal
+    // outlives the station: a restart hands it to the next one.
+    void setJournal(Journal *journal) { m_journal = journal; }
+    // Journals `scriptLine`, an input given as the vantor-sim line that causes it, at the
+    // current virtual time. The entry points below journal themselves; an input that
+    // reaches the station some other way (a trainer's command) calls this before acting.
+    // Time passing (a wait, a jump) is no input: the times of the lines carry it.
+    void journalInput(const std::string &scriptLine);
+
     // The program starts: main window constructed, start-up handler, timers enabled.
     void start();
     // The main window is closed: the shutdown handler. False when the settings could
@@ -69,8 +79,11 @@ public:
     // A touch on the named control; nothing when it cannot be operated now.
     // False when no control has that name.
     bool touch(const std::string &name);
-    // One event of a control (a rocker's up or down click), run as a touch runs it.
-    void click(const Control &c, const std::function<void()> &handler);
+    // The up or down click of the named three-way rocker, run as a touch runs it.
+    // False when no three-way rocker has that name.
+    bool rockerClick(const std::string &name, bool up);
+    // A touch on row `row` (0: the first) of the named grid; false when no grid has that name.
+    bool rowClick(const std::string &name, int row);
     Control *control(const std::string &name) const;
     // Every control name `control` knows, in name order.
     std::vector<std::string> controlNames() const;
@@ -113,7 +126,10 @@ public:
 
 private:
     void FormCreate();
+    bool closeWindow();
     bool FormClose();
+    // One event of a control, run as a touch runs it: nothing when it cannot be operated.
+    void operate(const Control &c, const std::function<void()> &handler);
 
     void Timer1Timer();
     void RefreshMimic();
@@ -158,6 +174,7 @@ private:
     RecipeBrowser m_browser;
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
+    Journal *m_journal = nullptr;
     bool m_ended = false;
     bool m_frozen = false;
     std::uint64_t m_handled = 0;

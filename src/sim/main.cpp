@@ -1,10 +1,16 @@
 // vantor-sim: runs the operator station on the virtual clock from a scenario script.
 #include "attach.h"
+#include "journal_export.h"
 #include "script_runner.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -26,6 +32,19 @@ int attach(const std::string &to, const std::string &dir, const std::string &scr
     return vantor::attach(to, script, std::cout, std::cerr);
 }
 
+const char usage[] = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
+                     "   (SCRIPT or standard input)\n"
+                     "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
+                     "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
+
+int exportSession(const std::string &sessionDir)
+{
+    const vantor::JournalExport result = vantor::exportSession(sessionDir, std::cout);
+    if (!result.problem.empty())
+        std::cerr << "vantor-sim: " << result.problem << '\n';
+    return result.ok ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -33,14 +52,18 @@ int main(int argc, char **argv)
     std::string dir;
     std::string attachTo;
     std::string scriptPath;
+    std::string recordDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
             dir = argv[++i];
         } else if (std::strcmp(argv[i], "--attach") == 0 && i + 1 < argc) {
             attachTo = argv[++i];
+        } else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc) {
+            recordDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--export") == 0 && i + 1 < argc) {
+            return exportSession(argv[++i]);
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << "usage: vantor-sim [--dir DIR] [SCRIPT]   (SCRIPT or standard input)\n"
-                         "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
+            std::cout << usage;
             return 0;
         } else if (scriptPath.empty()) {
             scriptPath = argv[i];
@@ -52,6 +75,9 @@ int main(int argc, char **argv)
     if (!attachTo.empty())
         return attach(attachTo, dir, scriptPath);
 
+    // Relative to where vantor-sim was started, not to --dir.
+    if (!recordDir.empty())
+        recordDir = std::filesystem::absolute(recordDir).string();
     // The station works in its directory exactly as the panel does in its own.
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
         std::cerr << "vantor-sim: cannot enter " << dir << '\n';
@@ -63,13 +89,28 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    vantor::ScriptRunner runner(cwd, std::cout);
-    if (scriptPath.empty() || scriptPath == "-")
-        return runner.run(std::cin);
-    std::ifstream script(scriptPath);
-    if (!script) {
-        std::cerr << "vantor-sim: cannot read " << scriptPath << '\n';
-        return 2;
+    std::ifstream file;
+    if (!scriptPath.empty() && scriptPath != "-") {
+        file.open(scriptPath);
+        if (!file) {
+            std::cerr << "vantor-sim: cannot read " << scriptPath << '\n';
+            return 2;
+        }
     }
-    return runner.run(script);
+    std::istream &script = file.is_open() ? file : std::cin;
+
+    vantor::ScriptRunner runner(cwd, std::cout);
+    std::unique_ptr<vantor::Journal> journal;
+    if (!recordDir.empty()) {
+        try {
+            journal = std::make_unique<vantor::Journal>(vantor::session::begin(cwd, recordDir));
+        } catch (const std::runtime_error &e) {
+            std::cerr << "vantor-sim: " << e.what() << '\n';
+            return 2;
+        }
+        runner.setJournal(journal.get());
+    }
+    const int status = runner.run(script);
+    runner.endRecording();
+    return status;
 }

@@ -55,7 +55,7 @@ struct PrintedValue
 
 } // namespace
 
-// Without floating point, so that a script's times are exact.
+// Seconds as written ("0.5", "30") to milliseconds, without floating point.
 bool parseSeconds(const std::string &text, long long &ms)
 {
     const auto dot = text.find('.');
@@ -223,6 +223,11 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "expect") {
         arguments(2);
         expect(w[1], w[2]);
+    } else if (command == "snapshot") {
+        snapshot(w);
+    } else if (command == "backtrack") {
+        arguments(1);
+        backtrack(w[1]);
     } else if (!trainerCommand(w)) {
         throw ScriptError{"unknown command " + command};
     }
@@ -244,12 +249,24 @@ void ScriptRunner::startStation()
     if (m_station || m_borrowed)
         throw ScriptError{"the station is already running"};
     m_station = std::make_unique<Station>(m_workDir);
+    m_station->setJournal(m_journal);
+    showErrorsHere();
+    m_station->start();
+}
+
+void ScriptRunner::showErrorsHere()
+{
     // A message's lines (the file's full path under what happened) joined as a caption's.
     m_station->setErrorBox([this](std::string message) {
         std::replace(message.begin(), message.end(), '\n', '|');
         m_out << "error box: " << message << '\n';
     });
-    m_station->start();
+}
+
+void ScriptRunner::endRecording()
+{
+    if (m_station)
+        m_station->journalInput("# end of recording");
 }
 
 void ScriptRunner::closeStation()
@@ -306,27 +323,21 @@ void ScriptRunner::typeText(const std::string &word)
 
 void ScriptRunner::rockerClick(const std::string &name, bool up)
 {
-    auto *rocker = dynamic_cast<Rocker3WayControl *>(station().control(name));
-    if (!rocker)
+    if (!station().rockerClick(name, up))
         throw ScriptError{name + " is no three-way rocker"};
-    station().click(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
 }
 
 // Rows count from 1, as the grid lists them; a row past the last is a touch below it.
 void ScriptRunner::rowClick(const std::string &name, const std::string &row)
 {
-    auto *grid = dynamic_cast<Grid *>(station().control(name));
-    if (!grid)
+    if (!dynamic_cast<Grid *>(station().control(name)))
         throw ScriptError{name + " is no grid"};
     const bool digits = !row.empty() && row.size() <= 9
         && row.find_first_not_of("0123456789") == std::string::npos;
     const int number = digits ? std::stoi(row) : 0;
     if (number < 1)
         throw ScriptError{"row takes a row number from 1"};
-    station().click(*grid, [grid, number] {
-        if (grid->onRowClick)
-            grid->onRowClick(number - 1);
-    });
+    station().rowClick(name, number - 1);
 }
 
 void ScriptRunner::print(const std::string &name)

@@ -12,6 +12,7 @@
 
 namespace vantor {
 
+class Journal;
 class Station;
 
 // Runs a scenario script against a station on the virtual clock and prints what the
@@ -30,6 +31,11 @@ public:
     // followed by what the line prints, or "error: " and why. A failed expect answers
     // "error: expect failed: …". Blank and comment lines answer "ok".
     std::string answer(const std::string &line);
+    // Every station this runner starts journals its inputs into `journal`.
+    void setJournal(Journal *journal) { m_journal = journal; }
+    // Marks in the journal where the recording stops, so that an export runs on to the
+    // same moment; nothing while no station runs.
+    void endRecording();
     // The running station, or null between a close and the next start.
     const Station *running() const { return m_borrowed ? m_borrowed : m_station.get(); }
     // What `speed N` does to the owner's real-time clock; a script's virtual clock has none.
@@ -60,6 +66,16 @@ private:
     void speed(const std::string &factor);
     // Session values: "Now", the station's seconds since the first start, across restarts.
     std::optional<NamedValue> sessionValue(const std::string &name) const;
+    void showErrorsHere();
+    // Taking the session back (script_runner_session.cpp).
+    Journal &recording(const std::string &command);
+    void backtrack(const std::string &seconds);
+    void snapshot(const std::vector<std::string> &words);
+    void saveSnapshot(const std::string &name);
+    void loadSnapshot(const std::string &name);
+    void listSnapshots();
+    void rebuild(const std::string &filesDir, const std::vector<struct JournalEntry> &entries,
+                 long long untilMs);
 
     std::string m_workDir;
     // What the lines print, for the answers over a borrowed station.
@@ -68,11 +84,15 @@ private:
     std::unique_ptr<Station> m_station;
     Station *m_borrowed = nullptr;
     std::function<void(int)> m_setSpeed;
+    Journal *m_journal = nullptr;
     int m_line = 0;
     bool m_failed = false;
     // Station time of the stations ended so far.
     long long m_endedMs = 0;
 };
+
+// Seconds as a script writes them ("0.5", "30") in milliseconds; false for anything else.
+bool parseSeconds(const std::string &text, long long &ms);
 
 // Splits a script line into words; a double-quoted word may hold blanks, \" and \\.
 // Throws std::invalid_argument on an unterminated quote.

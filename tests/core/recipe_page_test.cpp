@@ -22,10 +22,7 @@ struct RecipePageTest : test::StationFixture
         enter();
         ASSERT_TRUE(form().dxfCB11.enabled);
     }
-    void down()
-    {
-        station->click(form().iSwitchRocker3Way1, form().iSwitchRocker3Way1.onDownClick);
-    }
+    void down() { station->rockerClick("iSwitchRocker3Way1", false); }
     // Another program changing the recipe file.
     void update(const char *sql)
     {
@@ -34,13 +31,9 @@ struct RecipePageTest : test::StationFixture
         sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
-    void up() { station->click(form().iSwitchRocker3Way1, form().iSwitchRocker3Way1.onUpClick); }
+    void up() { station->rockerClick("iSwitchRocker3Way1", true); }
     // A touch on the grid's row, 0 the first, as the panel sends it.
-    void touchRow(int row)
-    {
-        const Grid &grid = form().DBGrid1;
-        station->click(grid, [&grid, row] { grid.onRowClick(row); });
-    }
+    void touchRow(int row) { station->rowClick("DBGrid1", row); }
 };
 
 } // namespace

@@ -70,7 +70,7 @@ struct StationFixture : ::testing::Test
     {
         touch("iSL2");
         for (int i = 0; i < row; ++i)
-            station->click(form().iSwitchRocker3Way1, form().iSwitchRocker3Way1.onDownClick);
+            station->rockerClick("iSwitchRocker3Way1", false);
         touch("dxfColorButton8");
         touch("StartB");
         type(std::to_string(count));

@@ -71,9 +71,15 @@ struct Fixture
                                   c->touch();
                               projection.sync();
                           },
-                          [this](const Control &c, const std::function<void()> &handler) {
+                          [this](const Control &c, Projection::Event event) {
                               touches.push_back(c.name());
-                              handler();
+                              const auto &handler = event.kind == Projection::Event::Kind::up
+                                  ? upDown.onUpClick
+                                  : upDown.onDownClick;
+                              if (event.kind == Projection::Event::Kind::row && grid.onRowClick)
+                                  grid.onRowClick(event.row);
+                              else if (event.kind != Projection::Event::Kind::row && handler)
+                                  handler();
                           }};
 
     Fixture()
@@ -233,8 +239,7 @@ TEST(Projection, WindowFramesSlideByTheirLeftAndTop)
     Window keyboard("Keyboard", 0, 780);
     QWidget top;
     auto *frame = named<QWidget>(&top, "Keyboard");
-    Projection projection([](const std::string &) {},
-                          [](const Control &, const std::function<void()> &) {});
+    Projection projection([](const std::string &) {}, [](const Control &, Projection::Event) {});
     projection.bind(keyboard, frame);
 
     projection.sync();
@@ -259,7 +264,7 @@ TEST(Projection, ControlsInAWindowAreTouchedByTheWindowsName)
     button->resize(50, 50);
     std::vector<std::string> touches;
     Projection projection([&touches](const std::string &name) { touches.push_back(name); },
-                          [](const Control &, const std::function<void()> &) {});
+                          [](const Control &, Projection::Event) {});
     EXPECT_EQ(projection.bindTree(keys, frame), 2);
     projection.sync();
     top.show();
@@ -279,8 +284,7 @@ TEST(Projection, AWidgetThatCannotShowItsControlIsAWiringError)
     ui::BevelPanel panel;
     ui::SwitchLed modeSwitch;
     ui::RockerSwitch rocker;
-    Projection projection([](const std::string &) {},
-                          [](const Control &, const std::function<void()> &) {});
+    Projection projection([](const std::string &) {}, [](const Control &, Projection::Event) {});
     EXPECT_THROW(projection.bind(led, &panel), std::logic_error);
     EXPECT_THROW(projection.bind(pipe, &modeSwitch), std::logic_error);
     // A rocker has no caption to show: fine for a switch without one, wrong for a mode switch.

@@ -8,6 +8,7 @@
 #   NAME.out       the exact output vantor-sim must print
 #   NAME.ini.after the Vantor.ini the run must leave (UTF-8 here)
 #   NAME.status    the exit status vantor-sim must return (default 0)
+#   NAME.record    (empty) the run is recorded, with session/ in the directory as its folder
 set -u
 sim=$1
 script=$2
@@ -21,7 +22,9 @@ trap 'rm -rf "$dir"' EXIT
 [ -f "$base.prepare" ] && (cd "$dir" && SCENARIOS=$(dirname "$script") bash "$base.prepare")
 
 # Paths of the directory print as WORKDIR, so that expected output is the same anywhere.
-"$sim" --dir "$dir" "$script" | sed "s|$dir|WORKDIR|g" > "$dir/.out"
+record=()
+[ -f "$base.record" ] && record=(--record "$dir/session")
+"$sim" --dir "$dir" "${record[@]}" "$script" | sed "s|$dir|WORKDIR|g" > "$dir/.out"
 status=${PIPESTATUS[0]}
 cat "$dir/.out"
 want=0

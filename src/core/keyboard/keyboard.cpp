@@ -75,6 +75,15 @@ std::string Keyboard::keyFor(const std::string &character)
     return {};
 }
 
+std::string Keyboard::characterOf(const std::string &key)
+{
+    for (const Key &k : characterKeys) {
+        if (key == buttonName(k.number))
+            return k.character;
+    }
+    return {};
+}
+
 Keyboard::Keyboard(VirtualClock &clock)
     : m_timer(clock.addTimer(20, [this] { slide(); }))
 {

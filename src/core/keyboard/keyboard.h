@@ -49,6 +49,9 @@ public:
     // The control name of the key that types `character` (one UTF-8 character), or
     // empty when the keyboard has no such key.
     static std::string keyFor(const std::string &character);
+    // The character that the key named `key` ("Button5") types, or empty for a key that
+    // types none.
+    static std::string characterOf(const std::string &key);
 
 private:
     void open();

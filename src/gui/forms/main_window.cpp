@@ -13,9 +13,8 @@ namespace vantor::gui {
 MainWindow::MainWindow(Station &station, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_station(station)
-    , m_projection(
-          [this](const std::string &name) { touch(name); },
-          [this](const Control &c, const std::function<void()> &handler) { click(c, handler); })
+    , m_projection([this](const std::string &name) { touch(name); },
+                   [this](const Control &c, Projection::Event event) { click(c, event); })
 {
     setWindowTitle(QStringLiteral("Vantor"));
     m_content = buildMainForm(this);
@@ -64,9 +63,14 @@ void MainWindow::touch(const std::string &name)
     operate([&] { m_station.touch(name); });
 }
 
-void MainWindow::click(const Control &control, const std::function<void()> &handler)
+void MainWindow::click(const Control &control, Projection::Event event)
 {
-    operate([&] { m_station.click(control, handler); });
+    operate([&] {
+        if (event.kind == Projection::Event::Kind::row)
+            m_station.rowClick(control.name(), event.row);
+        else
+            m_station.rockerClick(control.name(), event.kind == Projection::Event::Kind::up);
+    });
 }
 
 void MainWindow::operate(const std::function<void()> &event)

@@ -56,7 +56,7 @@ protected:
 
 private:
     void touch(const std::string &name);
-    void click(const Control &control, const std::function<void()> &handler);
+    void click(const Control &control, Projection::Event event);
     void raiseNewFrames();
     void afterEvent();
 

@@ -144,18 +144,15 @@ void Projection::connectTouches(const Control &control, QWidget *widget, std::st
     }
     if (auto *grid = dynamic_cast<const Grid *>(&control)) {
         TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
-            m_click(*grid, [grid, row] {
-                if (grid->onRowClick)
-                    grid->onRowClick(row);
-            });
+            m_click(*grid, {Event::Kind::row, row});
         });
         return;
     }
     if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
         TouchRelay::connect(widget, "upClicked()",
-                            [this, rocker](int) { m_click(*rocker, rocker->onUpClick); });
+                            [this, rocker](int) { m_click(*rocker, {Event::Kind::up}); });
         TouchRelay::connect(widget, "downClicked()",
-                            [this, rocker](int) { m_click(*rocker, rocker->onDownClick); });
+                            [this, rocker](int) { m_click(*rocker, {Event::Kind::down}); });
         return;
     }
     TouchRelay::connect(widget, "clicked()",

@@ -38,8 +38,14 @@ class Projection
 public:
     // A touch on the named control.
     using Touch = std::function<void(const std::string &controlName)>;
-    // One event of a control that has several (a rocker's up or down click).
-    using Click = std::function<void(const Control &control, const std::function<void()> &handler)>;
+    // One event of a control that has several: a three-way rocker's up or down click, a
+    // touch on a grid's row (0: the first).
+    struct Event
+    {
+        enum class Kind { up, down, row } kind;
+        int row = -1;
+    };
+    using Click = std::function<void(const Control &control, Event event)>;
 
     Projection(Touch touch, Click click);
 

@@ -1,0 +1,55 @@
+#include "session_folder.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace vantor::session {
+
+std::string begin(const std::string &workDir, const std::string &folder)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec)
+        throw std::runtime_error("cannot make the session folder " + folder + ": " + ec.message());
+    const fs::path journal = fs::path(folder) / journalFile;
+    if (fs::exists(journal, ec))
+        throw std::runtime_error(folder + " already holds a recorded session");
+    for (const char *name : startingFiles) {
+        const fs::path from = fs::path(workDir) / name;
+        if (!fs::exists(from, ec))
+            continue;
+        fs::copy_file(from, fs::path(folder) / name, fs::copy_options::overwrite_existing, ec);
+        if (ec)
+            throw std::runtime_error("cannot copy " + from.string() + " into the session folder "
+                                     + folder + ": " + ec.message());
+    }
+    return journal.string();
+}
+
+std::string makeDated(const std::string &workDir, std::time_t when)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    const fs::path sessions = fs::path(workDir) / "sessions";
+    std::error_code ec;
+    fs::create_directories(sessions, ec);
+    if (ec)
+        throw std::runtime_error("cannot make " + sessions.string() + ": " + ec.message());
+    // create_directory is false for a name that is taken: two starts in one second.
+    for (int n = 1; n < 1000; ++n) {
+        const fs::path folder
+            = sessions / (std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)));
+        if (fs::create_directory(folder, ec))
+            return folder.string();
+        if (ec)
+            throw std::runtime_error("cannot make " + folder.string() + ": " + ec.message());
+    }
+    throw std::runtime_error("no free session folder name under " + sessions.string());
+}
+
+} // namespace vantor::session

@@ -1,0 +1,271 @@
+// Taking a recorded session back: the station is rebuilt from the session's starting files
+// and its journal replayed, so nothing of the station's memory is ever stored.
+#include "journal_export.h"
+#include "script_runner.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
+#include "station.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+
+namespace {
+
+// "journal.branch-1", "journal.branch-2" …: the first name not taken beside the journal.
+fs::path freeBranch(const fs::path &journal)
+{
+    for (int n = 1;; ++n) {
+        fs::path branch = journal;
+        branch += ".branch-" + std::to_string(n);
+        if (!fs::exists(branch))
+            return branch;
+    }
+}
+
+// Written beside and renamed over, so that a crash leaves the old journal or the new one.
+void replaceFile(const fs::path &path, const std::string &text)
+{
+    fs::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out)
+            throw std::runtime_error("cannot write " + temporary.string());
+    }
+    fs::rename(temporary, path);
+}
+
+// A snapshot's name is a folder's name under snapshots/.
+bool snapshotName(const std::string &name)
+{
+    return !name.empty() && name.front() != '.' && name.front() != '"'
+        && name.find('/') == std::string::npos;
+}
+
+// The journal at `path`, whole; throws ScriptError-worthy text through `problem`.
+bool wholeJournal(const fs::path &path, std::vector<JournalEntry> &entries, std::string &problem)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        problem = "it has no journal";
+        return false;
+    }
+    const JournalExport read = readJournal(in, entries);
+    problem = read.problem;
+    return read.ok && read.problem.empty();
+}
+
+std::string inputsOf(const std::vector<JournalEntry> &entries)
+{
+    std::string text;
+    for (const JournalEntry &e : entries) {
+        if (e.line.front() != '#')
+            text += journalLine(e) + "\n";
+    }
+    return text;
+}
+
+void copyStartingFiles(const fs::path &from, const fs::path &to)
+{
+    for (const char *name : session::startingFiles) {
+        if (fs::exists(from / name))
+            fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+        else
+            fs::remove(to / name);
+    }
+}
+
+} // namespace
+
+void ScriptRunner::snapshot(const std::vector<std::string> &w)
+{
+    if (w.size() == 2 && w[1] == "list")
+        return listSnapshots();
+    if (m_borrowed)
+        throw ScriptError{"snapshots are saved and loaded by vantor-sim, not on the running panel"};
+    if (w.size() != 3 || (w[1] != "save" && w[1] != "load"))
+        throw ScriptError{"snapshot takes save NAME, load NAME or list"};
+    if (!snapshotName(w[2]))
+        throw ScriptError{"a snapshot's name is a folder's name: " + w[2]};
+    if (w[1] == "save")
+        saveSnapshot(w[2]);
+    else
+        loadSnapshot(w[2]);
+}
+
+// The starting files and the journal up to now, marked with the moment it was taken, so
+// that a load runs on to that moment. Made beside and renamed into place, so that a
+// snapshot is there whole or not at all.
+void ScriptRunner::saveSnapshot(const std::string &name)
+{
+    Journal &journal = recording("snapshot save");
+    const fs::path target = fs::path(m_workDir) / "snapshots" / name;
+    if (fs::exists(target))
+        throw ScriptError{"snapshot " + name + " exists already"};
+    std::vector<JournalEntry> entries;
+    std::string problem;
+    if (!wholeJournal(journal.path(), entries, problem))
+        throw ScriptError{"the session's journal cannot be saved: " + problem};
+    const long long now = m_station ? journal.sessionTime(m_station->now()) : journal.lastTime();
+    const fs::path building = fs::path(m_workDir) / "snapshots" / ("." + name + ".new");
+    try {
+        fs::remove_all(building);
+        fs::create_directories(building);
+        copyStartingFiles(fs::path(journal.path()).parent_path(), building);
+        replaceFile(building / session::journalFile,
+                    inputsOf(entries) + journalLine({now, "# snapshot " + name}) + "\n");
+        fs::rename(building, target);
+    } catch (const std::exception &e) {
+        std::error_code ec;
+        fs::remove_all(building, ec);
+        throw ScriptError{"snapshot " + name + " cannot be saved: " + e.what()};
+    }
+}
+
+// The station restarted in the snapshot's state. A recorded session goes on from it: its
+// folder takes the snapshot's starting files and journal, and what it held before is kept
+// whole in a branch folder inside it.
+void ScriptRunner::loadSnapshot(const std::string &name)
+{
+    const fs::path source = fs::path(m_workDir) / "snapshots" / name;
+    if (!fs::is_directory(source))
+        throw ScriptError{"no snapshot " + name};
+    std::vector<JournalEntry> entries;
+    std::string problem;
+    if (!wholeJournal(source / session::journalFile, entries, problem) || entries.empty())
+        throw ScriptError{"snapshot " + name
+                          + " is damaged: " + (problem.empty() ? "its journal is empty" : problem)};
+    const long long until = entries.back().ms;
+    std::vector<JournalEntry> inputs;
+    for (const JournalEntry &e : entries) {
+        if (e.line.front() != '#')
+            inputs.push_back(e);
+    }
+    if (m_journal) {
+        const fs::path folder = fs::path(m_journal->path()).parent_path();
+        try {
+            fs::path branch;
+            for (int n = 1; branch.empty() || fs::exists(branch); ++n)
+                branch = folder / ("branch-" + std::to_string(n));
+            fs::create_directory(branch);
+            copyStartingFiles(folder, branch);
+            fs::copy_file(m_journal->path(), branch / session::journalFile);
+            copyStartingFiles(source, folder);
+            replaceFile(m_journal->path(), inputsOf(inputs));
+        } catch (const std::exception &e) {
+            throw ScriptError{"the session cannot take snapshot " + name + ": " + e.what()};
+        }
+    }
+    rebuild(source.string(), inputs, until);
+    if (m_journal)
+        m_journal->continueAt(until, m_station ? m_station->now() : 0);
+}
+
+void ScriptRunner::listSnapshots()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto &entry : fs::directory_iterator(fs::path(m_workDir) / "snapshots", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (snapshotName(name) && fs::exists(entry.path() / session::journalFile))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names)
+        m_out << "snapshot " << name << '\n';
+}
+
+Journal &ScriptRunner::recording(const std::string &command)
+{
+    if (!m_journal)
+        throw ScriptError{command + " needs a recorded session (vantor-sim --record DIR)"};
+    return *m_journal;
+}
+
+void ScriptRunner::backtrack(const std::string &seconds)
+{
+    if (m_borrowed)
+        throw ScriptError{"backtrack is done by vantor-sim, not on the running panel"};
+    Journal &journal = recording("backtrack");
+    long long to = 0;
+    if (!parseSeconds(seconds, to))
+        throw ScriptError{"backtrack takes seconds of the session, e.g. 95.5"};
+    const long long now = m_station ? journal.sessionTime(m_station->now()) : journal.lastTime();
+    if (to > now)
+        throw ScriptError{"backtrack " + seconds + " lies outside the session, which has run "
+                          + scriptSeconds(now) + " s"};
+    std::vector<JournalEntry> entries;
+    {
+        std::ifstream in(journal.path(), std::ios::binary);
+        const JournalExport read = readJournal(in, entries);
+        if (!in || !read.ok)
+            throw ScriptError{"the journal cannot be taken back: " + read.problem};
+    }
+    // The inputs up to that moment stay; the way the session went on is kept whole as a
+    // branch beside the journal.
+    std::vector<JournalEntry> kept;
+    std::string text;
+    for (const JournalEntry &e : entries) {
+        if (e.ms > to)
+            break;
+        if (e.line.front() == '#')
+            continue;
+        kept.push_back(e);
+        text += journalLine(e) + "\n";
+    }
+    std::error_code ec;
+    fs::copy_file(journal.path(), freeBranch(journal.path()), ec);
+    if (ec)
+        throw ScriptError{"the journal cannot be kept as a branch: " + ec.message()};
+    const std::string folder = fs::path(journal.path()).parent_path().string();
+    rebuild(folder, kept, to);
+    try {
+        replaceFile(journal.path(), text);
+    } catch (const std::exception &e) {
+        throw ScriptError{e.what()};
+    }
+    journal.continueAt(to, m_station ? m_station->now() : 0);
+}
+
+void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<JournalEntry> &entries,
+                           long long untilMs)
+{
+    // The station is left, not closed: what it did after that moment never happened.
+    m_station.reset();
+    for (const char *name : session::startingFiles) {
+        const fs::path from = fs::path(filesDir) / name;
+        const fs::path to = fs::path(m_workDir) / name;
+        std::error_code ec;
+        if (fs::exists(from))
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        else
+            fs::remove(to, ec);
+        if (ec)
+            throw ScriptError{"cannot restore " + to.string() + ": " + ec.message()};
+    }
+    std::ostringstream script;
+    writeScript(entries, script);
+    std::istringstream in(script.str());
+    // Everything the replay shows was shown once already.
+    std::ostream discard(nullptr);
+    ScriptRunner replay(m_workDir, discard);
+    if (replay.run(in) == 2)
+        throw ScriptError{"the journal does not replay"};
+    m_station = std::move(replay.m_station);
+    m_endedMs = replay.m_endedMs;
+    if (!m_station)
+        return;
+    m_station->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
+    m_station->setJournal(m_journal);
+    showErrorsHere();
+}
+
+} // namespace vantor
