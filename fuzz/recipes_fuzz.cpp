@@ -513,7 +513,7 @@ private:
     }
 
     // The table lists the rows followed here, and its current record is the listed one.
-    void listed() const
+    void listed()
     {
         const auto &names = m_table.names();
         bool same = names.size() == m_shown.size();
@@ -541,7 +541,17 @@ private:
         const int i = m_table.currentIndex();
         check(n == 0 ? i == -1 : i >= 0 && i < n, "the cursor is off the rows");
         check(m_table.empty() == (n == 0), "empty() disagrees with names()");
-        const Recipe current = m_table.current();
+        // The current record is read from the file: one another program deleted since is
+        // refused, and the list read again.
+        Recipe current;
+        const bool gone = n && m_foretold && !listedRowInFile(i, m_other->rows());
+        if (refused([&] { current = m_table.current(); })) {
+            check(gone || !m_foretold, "the current record refused while in the file");
+            if (m_foretold)
+                tableReadTheFile();
+            return;
+        }
+        check(!gone, "a current record deleted elsewhere was read");
         if (n)
             check(current.NAME == m_table.names()[static_cast<std::size_t>(i)],
                   "the current record is not the highlighted name");

@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <ranges>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <tuple>
 
 namespace vantor {
 
@@ -412,11 +410,10 @@ void RecipeTable::placeRow(std::int64_t rowid)
         return;
     }
     // Its place in the order of (NAME, rowid).
-    const auto rows = std::views::iota(std::size_t{0}, m_names.size());
-    const auto before = [&](std::size_t i) {
-        return std::tie(m_names[i], m_rowids[i]) < std::tie(stored->NAME, rowid);
-    };
-    const auto at = std::ranges::partition_point(rows, before) - rows.begin();
+    auto at = std::lower_bound(m_names.begin(), m_names.end(), stored->NAME) - m_names.begin();
+    while (at < std::ssize(m_names) && m_names[static_cast<std::size_t>(at)] == stored->NAME
+           && m_rowids[static_cast<std::size_t>(at)] < rowid)
+        ++at;
     m_names.insert(m_names.begin() + at, stored->NAME);
     m_rowids.insert(m_rowids.begin() + at, rowid);
     ++m_revision;
