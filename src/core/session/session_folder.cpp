@@ -42,8 +42,10 @@ std::string makeDated(const std::string &workDir, std::time_t when)
         throw std::runtime_error("cannot make " + sessions.string() + ": " + ec.message());
     // create_directory is false for a name that is taken: two starts in one second.
     for (int n = 1; n < 1000; ++n) {
-        const fs::path folder
-            = sessions / (std::string(stamp) + (n == 1 ? "" : "-" + std::to_string(n)));
+        std::string name = stamp;
+        if (n > 1)
+            name.append("-").append(std::to_string(n));
+        const fs::path folder = sessions / name;
         if (fs::create_directory(folder, ec))
             return folder.string();
         if (ec)
