@@ -359,3 +359,26 @@ TEST_F(RecipeTableTest, ARowidReusedByTheFileIsNotTheListedRecipe)
     t.Delete();
     EXPECT_THROW(t.Post(), TableError);
 }
+
+// Opening the page anew reads the list only when another program changed the file: at a
+// hundred thousand recipes a reading costs tens of milliseconds.
+TEST_F(RecipeTableTest, AReopenedTableReadsTheListAgainOnlyWhenTheFileChangedElsewhere)
+{
+    RecipeTable t(path);
+    t.setUp();
+    t.open();
+    add(t, "Б");
+    add(t, "А");
+    t.close();
+    const auto revision = t.revision();
+    t.open();
+    EXPECT_EQ(t.revision(), revision) << "nothing changed: the list is kept";
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А", "Б"}));
+    EXPECT_EQ(t.currentIndex(), 0);
+    t.close();
+
+    query("INSERT INTO Recepts (NAME) VALUES ('В')");
+    t.open();
+    EXPECT_GT(t.revision(), revision);
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А", "Б", "В"}));
+}

@@ -207,9 +207,21 @@ void RecipeTable::open()
         setUp();
     if (!m_db)
         return;
-    reload();
+    // The list follows this program's own changes; it is read again only when another
+    // program has changed the file since, so that opening the page anew costs nothing.
+    const std::int64_t version = fileVersion();
+    if (!m_listed || version < 0 || version != m_listedVersion)
+        reload();
     m_open = true;
     First();
+}
+
+std::int64_t RecipeTable::fileVersion() const
+{
+    Statement q(m_db, "PRAGMA data_version");
+    if (!q.ok() || sqlite3_step(q.get()) != SQLITE_ROW)
+        return -1; // unknown: read the list again
+    return sqlite3_column_int64(q.get(), 0);
 }
 
 void RecipeTable::close()
@@ -236,6 +248,8 @@ void RecipeTable::reload()
         fail(sqliteReason(sqlite3_errcode(m_db)) + ": список рецептов не прочитан");
     m_rowids = std::move(rowids);
     m_names = std::move(names);
+    m_listed = true;
+    m_listedVersion = fileVersion();
     ++m_revision;
     // Another program may have deleted rows: the cursor stays on the list.
     m_index = std::clamp(m_index, 0, std::max(0, static_cast<int>(m_rowids.size()) - 1));

@@ -39,7 +39,9 @@ public:
     bool available() const { return m_db != nullptr; }
     const std::string &path() const { return m_path; }
 
-    // `Active`: opening reads the records in index order; the first is current.
+    // `Active`: opening lists the records in index order; the first is current. The list
+    // is read from the file at the first opening and again only when another program has
+    // changed the file since.
     // Throws TableError when a file locked at start-up is still not usable.
     void open();
     void close();
@@ -77,6 +79,8 @@ private:
     void reload();
     void moveTo(std::int64_t rowid);
     std::optional<Recipe> readRow(std::int64_t rowid) const;
+    // Grows when another connection has changed the file (SQLite's data_version).
+    std::int64_t fileVersion() const;
     [[noreturn]] void forgetGoneRow(std::int64_t rowid);
     void removeRow(std::size_t index);
     void placeRow(std::int64_t rowid);
@@ -91,6 +95,8 @@ private:
     // The listed records in browsing order: their rowids and names.
     std::vector<std::int64_t> m_rowids;
     std::vector<std::string> m_names;
+    bool m_listed = false;
+    std::int64_t m_listedVersion = -1;
     std::uint64_t m_revision = 0;
     int m_index = 0;
     bool m_eof = true;
