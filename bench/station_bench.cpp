@@ -9,6 +9,7 @@
 #include "station.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -122,26 +123,52 @@ static void BM_SettingsRoundTrip(benchmark::State &state)
 }
 BENCHMARK(BM_SettingsRoundTrip)->Unit(benchmark::kMicrosecond);
 
-// The touch that opens the recipe page: the table is read and the grid lists it. Between
-// iterations, untimed, the mimic's switch closes the table again.
+// Another program's write to the recipe file: a row stored, or taken out again.
+static void writeElsewhere(const std::string &dir, bool store)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open((dir + "/Recepts.edb").c_str(), &db);
+    sqlite3_exec(db,
+                 store ? "INSERT INTO Recepts (NAME) VALUES ('ЯЯЯ')"
+                       : "DELETE FROM Recepts WHERE NAME = 'ЯЯЯ'",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+// The touch that opens the recipe page and the grid lists the table. Between iterations,
+// untimed, the mimic's switch closes the table again; with the second argument 1 another
+// program also writes to the file, so that every opening reads the list anew, as the first
+// opening after a start does.
 static void BM_OpenRecipePage(benchmark::State &state)
 {
     const int count = static_cast<int>(state.range(0));
-    Station station(recipeDirs.of(count));
+    const bool changedElsewhere = state.range(1) != 0;
+    const std::string dir = recipeDirs.of(count);
+    Station station(dir);
     if (!showRecipePage(station, count))
         return state.SkipWithError("the recipe page does not list every recipe");
     station.touch("iSL1");
+    bool store = true;
     for (auto _ : state) {
+        if (changedElsewhere) {
+            writeElsewhere(dir, store);
+            store = !store;
+        }
         const auto start = std::chrono::steady_clock::now();
         station.touch("iSL2");
         const auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         station.touch("iSL1");
     }
+    if (!store)
+        writeElsewhere(dir, false);
 }
 BENCHMARK(BM_OpenRecipePage)
-    ->Arg(10'000)
-    ->Arg(100'000)
+    ->ArgNames({"recipes", "changed_elsewhere"})
+    ->Args({10'000, 0})
+    ->Args({100'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 1})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -245,14 +245,23 @@ row "rocker step to the screen 10k / 100k" \
         'sprintf("%.2f / %.2f ms; CPU %.2f / %.2f ms", a / 1000, b / 1000, c / 1000, d / 1000)')" \
     "-" "the same at any size" "$(ok -v a="$cpu10" -v b="$cpu100" 'b <= 1.5 * a + 100')"
 
-open10=$(core_time BM_OpenRecipePage/10000/manual_time ms)
-open100=$(core_time BM_OpenRecipePage/100000/manual_time ms)
-row "opening recipe page 10k / 100k, core" "$open10 / $open100 ms" "-" "<= 20 ms at 100,000" \
+open10=$(core_time BM_OpenRecipePage/recipes:10000/changed_elsewhere:1/manual_time ms)
+open100=$(core_time BM_OpenRecipePage/recipes:100000/changed_elsewhere:1/manual_time ms)
+row "opening recipe page 10k / 100k, core, read" "$open10 / $open100 ms" "-" "<= 20 ms at 100,000" \
+    "$(ok -v b="$open100" 'b <= 20')"
+open10=$(core_time BM_OpenRecipePage/recipes:10000/changed_elsewhere:0/manual_time ms)
+open100=$(core_time BM_OpenRecipePage/recipes:100000/changed_elsewhere:0/manual_time ms)
+row "opening again 10k / 100k, core, kept" "$open10 / $open100 ms" "-" "<= 20 ms at 100,000" \
     "$(ok -v b="$open100" 'b <= 20')"
 
+open10=$(value $p10 page.open_first_screen_ms)
+open100=$(value $p100 page.open_first_screen_ms)
+row "first opening 10k / 100k, screen" \
+    "$(calc -v a="$open10" -v b="$open100" 'sprintf("%.1f / %.1f ms", a, b)')" "-" \
+    "<= 20 ms at 100,000" "$(ok -v b="$open100" 'b <= 20')"
 open10=$(value $p10 page.open_screen_ms)
 open100=$(value $p100 page.open_screen_ms)
-row "opening recipe page 10k / 100k, screen" \
+row "opening again 10k / 100k, screen" \
     "$(calc -v a="$open10" -v b="$open100" 'sprintf("%.1f / %.1f ms", a, b)')" "-" \
     "<= 20 ms at 100,000" "$(ok -v b="$open100" 'b <= 20')"
 
