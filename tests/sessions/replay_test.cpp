@@ -1,5 +1,6 @@
 // A recorded session exported as a script and run on copies of its starting files ends
 // where the session ended: every control, every named value, the files byte for byte.
+#include "plant/malfunctions.h"
 #include "random_session.h"
 #include "temp_dir.h"
 
@@ -186,9 +187,31 @@ class ReplayedSessions : public ::testing::TestWithParam<int>
 {
 };
 
+// A trainer's line: a malfunction now or later, all cleared, a freeze or a run, a jump.
+std::string trainerLine(vantor::test::Random &random)
+{
+    const auto &names = vantor::Malfunctions::names;
+    const std::string name(names[static_cast<std::size_t>(random.below(names.size()))]);
+    switch (random.below(6)) {
+    case 0:
+        return "malfunction " + name + (random.chance(50) ? " on" : " off");
+    case 1:
+        return "malfunction " + name + " on after " + std::to_string(random.below(120));
+    case 2:
+        return "malfunction clear";
+    case 3:
+        return "freeze";
+    case 4:
+        return "run";
+    default:
+        return "jump " + std::to_string(random.below(90));
+    }
+}
+
 } // namespace
 
-// Random operator sessions (touches, rocker clicks, rows, keys, waits, restarts) recorded
+// Random operator sessions (touches, rocker clicks, rows, keys, waits, restarts, and the
+// trainer's malfunctions, freezes and jumps) recorded
 // through the station, exported, and replayed in a fresh station.
 TEST_P(ReplayedSessions, EndWhereTheSessionEnded)
 {
@@ -199,12 +222,15 @@ TEST_P(ReplayedSessions, EndWhereTheSessionEnded)
     Journal journal(vantor::session::begin(work.path(), sessionDir));
     session.runner().setJournal(&journal);
 
-    // Touches on the recipe list's rows, which the recorded sessions do not make.
+    // Touches on the recipe list's rows and the trainer's lines, which the recorded sessions
+    // do not make.
     vantor::test::Random extra(seed * 7919);
     std::string printed;
     while (session.step(printed)) {
         if (session.station() && extra.chance(15))
             session.line("row DBGrid1 " + std::to_string(1 + extra.below(6)));
+        if (session.station() && extra.chance(10))
+            session.line(trainerLine(extra));
     }
     session.runner().endRecording();
     EXPECT_FALSE(journal.broken());
