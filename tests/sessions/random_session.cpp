@@ -286,4 +286,19 @@ std::string runRandomSession(std::uint64_t seed, const std::string &workDir,
     return replaceAll(transcript, workDir, "WORKDIR");
 }
 
+std::string firstDifference(const std::string &want, const std::string &got)
+{
+    std::istringstream a(want), b(got);
+    std::string lineA, lineB;
+    for (int n = 1;; ++n) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB)
+            return "no line differs";
+        if (!moreA || !moreB || lineA != lineB)
+            return "line " + std::to_string(n) + ": \"" + (moreA ? lineA : "<end>") + "\" then \""
+                + (moreB ? lineB : "<end>") + "\"";
+    }
+}
+
 } // namespace vantor::test

@@ -81,4 +81,8 @@ std::string runRandomSession(std::uint64_t seed, const std::string &workDir,
 // Every control and named value right after a start in the empty directory `workDir`.
 std::string freshStartTranscript(const std::string &workDir);
 
+// The first line where two printouts part ("line 12: \"…\" then \"…\""), for a failure
+// that can be read; "no line differs" when none does.
+std::string firstDifference(const std::string &want, const std::string &got);
+
 } // namespace vantor::test

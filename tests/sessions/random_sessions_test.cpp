@@ -29,22 +29,6 @@ std::string readFile(const std::string &path)
     return s.str();
 }
 
-// The first line where two transcripts part, for a readable failure.
-std::string firstDifference(const std::string &want, const std::string &got)
-{
-    std::istringstream a(want), b(got);
-    std::string lineA, lineB;
-    for (int n = 1;; ++n) {
-        const bool moreA = static_cast<bool>(std::getline(a, lineA));
-        const bool moreB = static_cast<bool>(std::getline(b, lineB));
-        if (!moreA && !moreB)
-            return "no line differs";
-        if (!moreA || !moreB || lineA != lineB)
-            return "line " + std::to_string(n) + ": recorded \"" + (moreA ? lineA : "<end>")
-                + "\", now \"" + (moreB ? lineB : "<end>") + "\"";
-    }
-}
-
 class RandomSessions : public ::testing::TestWithParam<int>
 {
 };
@@ -64,7 +48,7 @@ void compareWithRecording(const std::string &file, const std::string &transcript
     const std::string recorded = readFile(path);
     ASSERT_FALSE(recorded.empty()) << "no recording " << path;
     EXPECT_TRUE(recorded == transcript)
-        << file << " differs at " << firstDifference(recorded, transcript);
+        << file << " differs at " << vantor::test::firstDifference(recorded, transcript);
 }
 
 } // namespace

@@ -51,25 +51,9 @@ std::string everything(ScriptRunner &runner, std::ostringstream &out)
     return out.str() + "clock " + std::to_string(station->now()) + "\n";
 }
 
-// The first line where two printouts part, for a failure that can be read.
-std::string firstDifference(const std::string &want, const std::string &got)
-{
-    std::istringstream a(want), b(got);
-    std::string lineA, lineB;
-    for (int n = 1;; ++n) {
-        const bool moreA = static_cast<bool>(std::getline(a, lineA));
-        const bool moreB = static_cast<bool>(std::getline(b, lineB));
-        if (!moreA && !moreB)
-            return "no line differs";
-        if (!moreA || !moreB || lineA != lineB)
-            return "line " + std::to_string(n) + ": \"" + (moreA ? lineA : "<end>") + "\" then \""
-                + (moreB ? lineB : "<end>") + "\"";
-    }
-}
-
 void expectSamePrintout(const std::string &want, const std::string &got)
 {
-    EXPECT_TRUE(want == got) << firstDifference(want, got);
+    EXPECT_TRUE(want == got) << vantor::test::firstDifference(want, got);
 }
 
 std::string fileBytes(const std::string &path)
@@ -154,7 +138,8 @@ void expectSameEnd(ScriptRunner &recorded, std::ostringstream &recordedOut,
 {
     const std::string want = replaceAll(everything(recorded, recordedOut), recordedDir, "WORKDIR");
     const std::string got = replaceAll(everything(replay.runner, replay.out), replayDir, "WORKDIR");
-    EXPECT_TRUE(want == got) << firstDifference(want, got) << "\nreplayed script:\n" << script;
+    EXPECT_TRUE(want == got) << vantor::test::firstDifference(want, got) << "\nreplayed script:\n"
+                             << script;
     for (auto *runner : {&recorded, &replay.runner}) {
         std::istringstream close("close\n");
         if (runner->running())
