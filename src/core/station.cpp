@@ -209,8 +209,7 @@ std::string Station::malfunction(const std::string &name, bool on, std::int64_t 
         return "a malfunction cannot be delayed by a negative time";
     std::string line = "malfunction " + name + (on ? " on" : " off");
     if (afterMs > 0)
-        line += " after " + std::to_string(afterMs / 1000) + "."
-            + std::to_string(afterMs % 1000 + 1000).substr(1);
+        line += " after " + scriptSeconds(afterMs);
     journalInput(line);
     if (afterMs > 0)
         m_malfunctions.change(*which, on, afterMs);

@@ -89,17 +89,6 @@ private:
 
 } // namespace
 
-std::string scriptSeconds(long long ms)
-{
-    std::string text = std::to_string(ms / 1000);
-    if (const long long part = ms % 1000) {
-        std::string fraction = std::to_string(1000 + part).substr(1);
-        fraction.erase(fraction.find_last_not_of('0') + 1);
-        text += "." + fraction;
-    }
-    return text;
-}
-
 JournalExport readJournal(std::istream &journal, std::vector<JournalEntry> &entries)
 {
     JournalExport result;

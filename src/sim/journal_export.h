@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/journal.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -32,8 +34,5 @@ void writeScript(const std::vector<JournalEntry> &entries, std::ostream &script)
 // "<ms> <script line>" as the journal holds it.
 std::string journalLine(const JournalEntry &entry);
 JournalExport exportSession(const std::string &sessionDir, std::ostream &script);
-
-// Milliseconds as a script's seconds: 300 as "0.3", 5000 as "5", 1234 as "1.234".
-std::string scriptSeconds(long long ms);
 
 } // namespace vantor

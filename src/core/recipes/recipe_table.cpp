@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -264,18 +265,24 @@ void RecipeTable::moveTo(std::int64_t rowid)
     m_eof = m_rowids.empty();
 }
 
-std::optional<Recipe> RecipeTable::readRow(std::int64_t rowid) const
+std::optional<Recipe> RecipeTable::readOne(const char *query,
+                                           const std::function<void(sqlite3_stmt *)> &bind) const
 {
-    Statement q(m_db, selectByRowid);
+    Statement q(m_db, query);
     if (!q.ok())
         fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
-    sqlite3_bind_int64(q.get(), 1, rowid);
+    bind(q.get());
     const int rc = sqlite3_step(q.get());
     if (rc == SQLITE_ROW)
         return readRecipe(q.get());
     if (rc != SQLITE_DONE)
         fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
     return std::nullopt;
+}
+
+std::optional<Recipe> RecipeTable::readRow(std::int64_t rowid) const
+{
+    return readOne(selectByRowid, [rowid](sqlite3_stmt *q) { sqlite3_bind_int64(q, 1, rowid); });
 }
 
 void RecipeTable::forgetGoneRow(std::int64_t rowid)
@@ -439,16 +446,9 @@ std::optional<Recipe> RecipeTable::find(const std::string &name) const
 {
     if (!m_db)
         return std::nullopt;
-    Statement q(m_db, selectByName);
-    if (!q.ok())
-        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
-    sqlite3_bind_text(q.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(q.get());
-    if (rc == SQLITE_ROW)
-        return readRecipe(q.get());
-    if (rc != SQLITE_DONE)
-        fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не прочитан");
-    return std::nullopt;
+    return readOne(selectByName, [&name](sqlite3_stmt *q) {
+        sqlite3_bind_text(q, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    });
 }
 
 std::string refusalToProduce(const Recipe &recipe)

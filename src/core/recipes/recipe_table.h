@@ -3,12 +3,14 @@
 #include "recipe.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vantor {
 
@@ -78,6 +80,10 @@ private:
 
     void reload();
     void moveTo(std::int64_t rowid);
+    // The recipe a query of one row reads, its parameters bound by `bind`; none when it
+    // finds no row.
+    std::optional<Recipe> readOne(const char *query,
+                                  const std::function<void(sqlite3_stmt *)> &bind) const;
     std::optional<Recipe> readRow(std::int64_t rowid) const;
     // Grows when another connection has changed the file (SQLite's data_version).
     std::int64_t fileVersion() const;

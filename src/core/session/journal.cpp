@@ -66,4 +66,15 @@ std::string Journal::fail(const std::string &reason)
         "Журнал сеанса не записывается (" + reason + "); станция работает дальше без него", m_path);
 }
 
+std::string scriptSeconds(long long ms)
+{
+    std::string text = std::to_string(ms / 1000);
+    if (const long long part = ms % 1000) {
+        std::string fraction = std::to_string(1000 + part).substr(1);
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        text += "." + fraction;
+    }
+    return text;
+}
+
 } // namespace vantor

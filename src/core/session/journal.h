@@ -44,4 +44,7 @@ private:
     bool m_broken = false;
 };
 
+// Milliseconds as a script's seconds: 300 as "0.3", 5000 as "5", 1234 as "1.234".
+std::string scriptSeconds(long long ms);
+
 } // namespace vantor
