@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "instruments/data_grid.h"
-#include "recipes/recipe_table.h"
 #include "running_panel.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "station.h"
+#include "station_window.h"
 
 using namespace vantor;
 
@@ -28,15 +28,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        RecipeTable table(path("Recepts.edb"));
-        table.setUp();
-        table.open();
-        for (const char *name : {"А", "Б", "В"}) {
-            table.Append();
-            table.buffer().NAME = name;
-            table.Post();
-        }
-        table.close();
+        writeRecipes(path("Recepts.edb"), {"А", "Б", "В"});
         journal = std::make_unique<Journal>(session::begin(dir(), path("sessions/one")));
         panel = std::make_unique<RunningPanel>(dir(), 1, journal.get());
         panel->start();
