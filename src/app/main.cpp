@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "attach.h"
+#include "console_server.h"
 #include "control_socket.h"
 #include "forms/clock_driver.h"
 #include "forms/error_box.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "listen_address.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -30,6 +33,7 @@ struct Options
     double speed = 1;
     QString workDir;
     QString screenshot;
+    std::optional<vantor::console::ListenAddress> console;
 };
 
 Options parseOptions(const QApplication &app)
@@ -49,7 +53,14 @@ Options parseOptions(const QApplication &app)
         QStringLiteral("screenshot"),
         QStringLiteral("Save the window as a PNG once it shows, then exit."),
         QStringLiteral("FILE"));
-    parser.addOptions({speed, dir, screenshot});
+    const QCommandLineOption console(
+        QStringLiteral("console"),
+        QStringLiteral("Serve the trainer's web console on HOST:PORT (a loopback address)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption allowRemote(
+        QStringLiteral("console-allow-remote"),
+        QStringLiteral("Let --console listen on an address other machines can reach."));
+    parser.addOptions({speed, dir, screenshot, console, allowRemote});
     parser.process(app);
 
     Options o;
@@ -65,6 +76,15 @@ Options parseOptions(const QApplication &app)
         std::exit(2);
     }
     o.screenshot = parser.value(screenshot);
+    if (parser.isSet(console)) {
+        QString error;
+        o.console = vantor::console::parseListenAddress(parser.value(console),
+                                                        parser.isSet(allowRemote), error);
+        if (!o.console) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(2);
+        }
+    }
     return o;
 }
 
@@ -128,14 +148,35 @@ int main(int argc, char *argv[])
     commands.onSpeed([&clock](int factor) { clock.setSpeed(factor); });
     const QString socketPath
         = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
-    vantor::ControlSocket control(socketPath, [&window, &commands](const std::string &line) {
+    const auto command = [&window, &commands](const std::string &line) {
         std::string answer;
         window.operate([&] { answer = commands.answer(line); });
         return answer;
-    });
+    };
+    vantor::ControlSocket control(socketPath, command);
     if (!control.listen())
         std::fprintf(stderr, "vantor-station: no control socket: %s\n",
                      qPrintable(control.errorString()));
+
+    // The trainer's console, when asked for: the same commands from a browser.
+    std::unique_ptr<vantor::console::ConsoleServer> console;
+    if (options.console) {
+        const auto sessionMs = [&station, &journal] {
+            return journal ? journal->sessionTime(station.now()) : station.now();
+        };
+        console = std::make_unique<vantor::console::ConsoleServer>(
+            station, command, sessionMs, vantor::console::AccessToken::generate(),
+            journal ? journal->path() : std::string(), vantor::console::ConsoleServer::Limits{});
+        if (!console->listen(options.console->host, options.console->port)) {
+            std::fprintf(stderr, "vantor-station: no console: %s\n",
+                         qPrintable(console->errorString()));
+            return 2;
+        }
+        QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
+                         &vantor::console::ConsoleServer::stationChanged);
+        std::printf("vantor-station: console at %s\n", qPrintable(console->address()));
+        std::fflush(stdout);
+    }
 
     clock.start();
     return app.exec();

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# End to end in a real browser: the trainer's console of the panel under Xvfb, opened in a
+# headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
+# over its control socket; the console's "on" button of bin3_empty switches the malfunction
+# on, and the console shows the bin's lamp, the doser held at "ПУСТ!" and the event in the
+# timeline; "Go back 30 s" asks the panel to backtrack (taken, or refused with its reason
+# shown on the page); the trends come down as CSV. A request without the token, or with a
+# wrong one, gets 401 and a line in the station's log that holds no token.
+#   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
+# Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
+set -euo pipefail
+
+browser=""
+for candidate in chromium chromium-browser google-chrome; do
+    if command -v "$candidate" >/dev/null; then
+        browser=$(command -v "$candidate")
+        break
+    fi
+done
+if [ -z "$browser" ]; then
+    echo "no Chromium found (chromium, chromium-browser or google-chrome): the console's browser test is skipped"
+    exit 77
+fi
+
+# shellcheck source=SCRIPTDIR/station_screen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
+usage="usage: console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR"
+begin_session "${1:?$usage}" sqlite3
+sim=$(realpath "${2:?$usage}")
+driver=$(realpath "${3:?$usage}")
+scenarios=$(realpath "${4:?$usage}")
+dir=$work/station
+browser_pid=""
+trap '[ -n "$browser_pid" ] && kill "$browser_pid" 2>/dev/null; close_session; rm -rf "$work"' EXIT
+
+fail() {
+    echo "$1"
+    echo "--- the station's log:"
+    cat "$dir.log" || true
+    exit 1
+}
+
+sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
+station_options=(--speed 10 --console 127.0.0.1:0)
+run_station
+
+deadline=$((SECONDS + 30))
+until url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
+    sleep 0.1
+done
+port=${url#http://127.0.0.1:}
+port=${port%%/*}
+token=${url##*token=}
+
+# status PATH: the HTTP status of a plain GET of PATH.
+status() {
+    local line
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'GET %s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$1" "$port" >&3
+    read -r line <&3
+    exec 3>&-
+    echo "$line" | cut -d' ' -f2
+}
+[ "$(status /)" = 401 ] || fail "a request without the token was not refused with 401"
+[ "$(status "/console.js?token=${token%?}0")" = 401 ] || fail "a wrong token was not refused with 401"
+[ "$(status "/?token=$token")" = 200 ] || fail "the page with its token did not come"
+grep -q "console: refused / from 127.0.0.1: no token" "$dir.log" || fail "the refusal was not logged"
+grep -q "console: refused /console.js from 127.0.0.1: wrong token" "$dir.log" ||
+    fail "the wrong token was not logged"
+! grep "refused" "$dir.log" | grep -q "${token:0:16}" || fail "a log line holds the token"
+
+attach() {
+    local answers
+    answers=$(printf '%s\n' "$@" | "$sim" --attach "$dir" 2>&1) || fail "--attach failed: $answers"
+}
+# A run of ТРИ (6 kg from bin 3) of five batches, as the operator starts it.
+attach "touch iSL2" "down iSwitchRocker3Way1" "down iSwitchRocker3Way1" "touch dxfColorButton8" \
+    "touch StartB"
+sleep 1
+attach 'type "5"' enter
+
+profile=$(mktemp -d "$work/chromium-XXXXXX")
+downloads=$work/downloads
+mkdir "$downloads"
+"$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
+    2>"$work/browser.log" &
+browser_pid=$!
+deadline=$((SECONDS + 30))
+until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Chromium did not start: $(cat "$work/browser.log")"
+    sleep 0.1
+done
+devtools_port=${devtools##*:}
+
+# The page's own view, read back by the steps below.
+text="(id) => document.getElementById(id).textContent"
+lamp="(name) => document.querySelector('[data-lamp=\"' + name + '\"]').dataset.lit === '1'"
+answer="() => document.querySelector('#answers li:first-child')"
+if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
+accept-dialogs
+downloads $downloads
+open $url
+wait 20 ($text)('link') === 'live'
+wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
+eval window.sessionBefore = 0
+eval document.querySelector('[data-name=bin3_empty] button.on').click()
+wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
+wait 30 ($text)('s-doser').includes('ПУСТ')
+eval Console.tab('timeline')
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+eval document.getElementById('back').click()
+wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
+eval ($answer)().textContent
+wait 5 ($answer)().className === 'done' || (!document.getElementById('message').hidden && ($text)('message').includes(($answer)().lastChild.textContent))
+eval Console.tab('trends')
+wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
+eval document.getElementById('trends-csv').click()
+STEPS
+    cat "$work/driver.log"
+    fail "the console in the browser did not do what was asked"
+fi
+cat "$work/driver.log"
+
+deadline=$((SECONDS + 20))
+until [ -s "$downloads/trends.csv" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the trends were not downloaded: $(ls -la "$downloads")"
+    sleep 0.2
+done
+head -1 "$downloads/trends.csv" | grep -q '^session_s,weight_kg,oven_temperature_c,set_point_c,speed_step' ||
+    fail "the CSV has no header: $(head -3 "$downloads/trends.csv")"
+[ "$(wc -l <"$downloads/trends.csv")" -gt 10 ] || fail "the CSV holds too few samples"
+
+attach "malfunction bin3_empty off" close
+station_ended "$dir"
+echo "the console showed the run, switched bin 3 empty on, saw it stop the doser, asked to go back, and exported its trends"
