@@ -84,8 +84,8 @@ QJsonArray timelineRows(const std::deque<TimelineEvent> &events)
 {
     QJsonArray rows;
     for (const TimelineEvent &e : events)
-        rows.append(QJsonArray{static_cast<qint64>(e.sessionMs),
-                               QLatin1String(kindName(e.kind)), QString::fromStdString(e.text)});
+        rows.append(QJsonArray{static_cast<qint64>(e.sessionMs), QLatin1String(kindName(e.kind)),
+                               QString::fromStdString(e.text)});
     return rows;
 }
 
@@ -230,6 +230,9 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     QHttpServerResponder responder = HttpFront::makeResponder(request, socket);
     const QString path = request.url().path();
     const std::string offered = offeredToken(request);
+    // Qt's server passes a WebSocket upgrade on to the WebSocket server only when it was
+    // handled here, and drops the connection otherwise.
+    const bool upgrade = request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
     if (!m_token.admits(offered)) {
         // The path only: a query could hold a token, right or nearly so.
         log(QStringLiteral("refused %1 from %2: %3")
@@ -238,8 +241,10 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         respond(responder, Status::Unauthorized, "text/plain; charset=utf-8",
                 "401: the console needs the token of the address that the station printed at "
                 "its start\n");
-        return true;
+        return !upgrade;
     }
+    if (upgrade)
+        return true;
     if (request.method() != QHttpServerRequest::Method::Get) {
         respond(responder, Status::MethodNotAllowed, "text/plain; charset=utf-8",
                 "the console's pages are only read\n");
@@ -273,26 +278,8 @@ void ConsoleServer::acceptWebSockets()
 void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
 {
     const QString peer = socket->peerAddress().toString();
-    QString offered = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("token"));
-    if (offered.isEmpty()) {
-        for (const QByteArray &part : socket->request().rawHeader("Cookie").split(';')) {
-            const QByteArray pair = part.trimmed();
-            if (pair.startsWith(QByteArray(cookieName) + '='))
-                offered = QString::fromLatin1(pair.mid(qsizetype(sizeof cookieName)));
-        }
-    }
     QWebSocket *raw = socket.get();
-    if (!m_token.admits(offered.toStdString())) {
-        log(QStringLiteral("refused a live connection from %1: %2")
-                .arg(peer, offered.isEmpty() ? QStringLiteral("no token")
-                                             : QStringLiteral("wrong token")));
-        raw->close(QWebSocketProtocol::CloseCodePolicyViolated,
-                   QStringLiteral("401: the console needs its token"));
-        raw->setParent(nullptr);
-        connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
-        (void)socket.release();
-        return;
-    }
+    // The token was checked with the upgrade request.
     // A page of another site may open a WebSocket here too; only this console's own page may.
     const QString origin = socket->origin();
     const QByteArray host = socket->request().rawHeader("Host");
@@ -308,9 +295,9 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
         log(QStringLiteral("refused a live connection from %1: %2 clients already")
                 .arg(peer)
                 .arg(m_limits.maxClients));
-        raw->sendTextMessage(QString::fromUtf8(errorMessage(
-            QStringLiteral("the console has %1 clients already; close one and reload")
-                .arg(m_limits.maxClients))));
+        raw->sendTextMessage(QString::fromUtf8(
+            errorMessage(QStringLiteral("the console has %1 clients already; close one and reload")
+                             .arg(m_limits.maxClients))));
         raw->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection,
                    QStringLiteral("too many clients"));
         connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
@@ -360,17 +347,17 @@ void ConsoleServer::receive(Client *client, const QString &text)
     const qint64 id = message->id;
     const QString line = message->line;
     QPointer<QWebSocket> to(socket);
-    const bool queued = m_queue.push({line.toStdString(), [to, id, line](const std::string &answer) {
-                                          // A client gone meanwhile: the command ran all the same.
-                                          if (!to)
-                                              return;
-                                          to->sendTextMessage(QString::fromUtf8(json(QJsonObject{
-                                              {QStringLiteral("type"), QStringLiteral("answer")},
-                                              {QStringLiteral("id"), id},
-                                              {QStringLiteral("line"), line},
-                                              {QStringLiteral("answer"),
-                                               QString::fromStdString(answer)}})));
-                                      }});
+    const bool queued = m_queue.push(
+        {line.toStdString(), [to, id, line](const std::string &answer) {
+             // A client gone meanwhile: the command ran all the same.
+             if (!to)
+                 return;
+             to->sendTextMessage(QString::fromUtf8(
+                 json(QJsonObject{{QStringLiteral("type"), QStringLiteral("answer")},
+                                  {QStringLiteral("id"), id},
+                                  {QStringLiteral("line"), line},
+                                  {QStringLiteral("answer"), QString::fromStdString(answer)}})));
+         }});
     if (!queued) {
         socket->sendTextMessage(QString::fromUtf8(errorMessage(
             QStringLiteral("the panel is busy: %1 commands wait already; \"%2\" was not run")
@@ -397,9 +384,8 @@ void ConsoleServer::stationChanged()
     if (m_pushTimer.isActive())
         return;
     const qint64 since = m_sincePush.elapsed();
-    m_pushTimer.start(since >= m_limits.pushIntervalMs
-                          ? 0
-                          : static_cast<int>(m_limits.pushIntervalMs - since));
+    m_pushTimer.start(
+        since >= m_limits.pushIntervalMs ? 0 : static_cast<int>(m_limits.pushIntervalMs - since));
 }
 
 void ConsoleServer::sample()

@@ -124,6 +124,17 @@ template <typename Array> QJsonArray numbers(const Array &values)
     return out;
 }
 
+// What the panel writes beside each bin ("ПУСТ!" while it is empty).
+QJsonArray binCaptions(const Station &station)
+{
+    QJsonArray out;
+    for (const char *name : {"iLabel1b", "iLabel2b", "iLabel3b", "iLabel4b"}) {
+        const auto *label = dynamic_cast<const Label *>(station.control(name));
+        out.append(label ? QString::fromStdString(label->caption) : QString());
+    }
+    return out;
+}
+
 } // namespace
 
 QJsonObject plantState(const Station &station)
@@ -145,6 +156,7 @@ QJsonObject plantState(const Station &station)
         {QStringLiteral("doserBatch"), batch.DoserBatch},
         {QStringLiteral("mixerBatch"), batch.MixerBatch},
         {QStringLiteral("binWeights"), numbers(batch.BinWeight)},
+        {QStringLiteral("binCaptions"), binCaptions(station)},
         {QStringLiteral("doserPhase"), batch.DoserPhase},
         {QStringLiteral("mixerPhase"), batch.MixerPhase},
         {QStringLiteral("doserText"), QString::fromStdString(batch.DoserText)},

@@ -128,17 +128,16 @@ void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
             add(sessionMs, TimelineEvent::Kind::fault, "bin " + std::to_string(i + 1) + " empty");
     }
     if (now.faults != 0 && now.faults != m_seen.faults && !(now.paused && !m_seen.paused))
-        add(sessionMs, TimelineEvent::Kind::fault,
-            "fault word " + std::to_string(plant.FaultWord));
+        add(sessionMs, TimelineEvent::Kind::fault, "fault word " + std::to_string(plant.FaultWord));
     if (now.mixerBatch != m_seen.mixerBatch && now.mixerBatch > 0)
-        add(sessionMs, TimelineEvent::Kind::batch,
-            "mixer batch " + std::to_string(now.mixerBatch));
+        add(sessionMs, TimelineEvent::Kind::batch, "mixer batch " + std::to_string(now.mixerBatch));
     m_seen = now;
 }
 
 void SessionTimeline::dropAfter(std::int64_t sessionMs)
 {
-    std::erase_if(m_events, [sessionMs](const TimelineEvent &e) { return e.sessionMs > sessionMs; });
+    std::erase_if(m_events,
+                  [sessionMs](const TimelineEvent &e) { return e.sessionMs > sessionMs; });
     ++m_version;
 }
 

@@ -47,7 +47,8 @@ protected:
             },
             [this] { return station->now(); }, AccessToken(token), std::string(), limits);
         server->setLog([this](const QString &line) { logged.push_back(line.toStdString()); });
-        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0)) << server->errorString().toStdString();
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0))
+            << server->errorString().toStdString();
     }
 
     QUrl url(const QString &path, const std::string &offered = token) const
@@ -68,8 +69,12 @@ protected:
     Response get(const QUrl &u, const QByteArray &cookie = {}, bool post = false)
     {
         QNetworkRequest request(u);
+        // No cookie jar: each request carries exactly what the test gives it.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
         if (!cookie.isEmpty())
             request.setRawHeader("Cookie", cookie);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
         std::unique_ptr<QNetworkReply> reply(post ? http.post(request, QByteArray("x"))
                                                   : http.get(request));
         EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
@@ -120,17 +125,21 @@ protected:
 
     QJsonObject command(Live &live, const QString &line, qint64 id = 1)
     {
-        live.socket->sendTextMessage(QString::fromUtf8(QJsonDocument(QJsonObject{
-            {QStringLiteral("id"), id}, {QStringLiteral("line"), line}}).toJson()));
+        live.socket->sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("line"), line}})
+                .toJson()));
         QJsonObject answer;
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            for (const QJsonObject &m : live.received)
-                if (m.value(QLatin1String("id")).toInteger(-1) == id) {
-                    answer = m;
-                    return true;
-                }
-            return false;
-        }, 5000)) << line.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &m : live.received)
+                    if (m.value(QLatin1String("id")).toInteger(-1) == id) {
+                        answer = m;
+                        return true;
+                    }
+                return false;
+            },
+            5000))
+            << line.toStdString();
         return answer;
     }
 
@@ -181,17 +190,43 @@ TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
     EXPECT_EQ(get(url(QStringLiteral("/")), {}, true).status, 405);
 }
 
-TEST_F(ConsoleServerTest, LiveConnectionWithoutTokenIsClosed)
+// The status line of a WebSocket upgrade request for /live with `offered` as its token.
+QByteArray upgradeStatus(quint16 port, const std::string &offered, QTcpSocket &raw)
 {
-    const auto refused = connectLive(std::string(64, 'x'));
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(raw.waitForConnected(5000));
+    raw.write(QByteArray("GET /live?token=") + QByteArray::fromStdString(offered)
+              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QByteArray head;
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return refused->socket->state() == QAbstractSocket::UnconnectedState; }, 5000));
-    EXPECT_EQ(refused->closeCode, QWebSocketProtocol::CloseCodePolicyViolated);
-    EXPECT_EQ(refused->count(QStringLiteral("state")), 0) << "nothing of the plant is told";
+        [&] {
+            head += raw.readAll();
+            return head.contains("\r\n\r\n");
+        },
+        5000));
+    return head.left(head.indexOf("\r\n"));
+}
+
+TEST_F(ConsoleServerTest, LiveConnectionNeedsTheTokenToo)
+{
+    for (const std::string &offered : {std::string(), std::string(64, 'x')}) {
+        QTcpSocket raw;
+        EXPECT_TRUE(upgradeStatus(server->port(), offered, raw).startsWith("HTTP/1.1 401"))
+            << offered;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            << "the refused connection is closed";
+    }
     EXPECT_EQ(server->clientCount(), 0);
-    ASSERT_FALSE(logged.empty());
-    EXPECT_NE(logged.back().find("wrong token"), std::string::npos) << logged.back();
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged.back().find("refused /live from 127.0.0.1: wrong token"), std::string::npos)
+        << logged.back();
     expectTokenNeverLogged();
+
+    QTcpSocket admitted;
+    EXPECT_TRUE(upgradeStatus(server->port(), token, admitted).startsWith("HTTP/1.1 101"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 1; }, 5000));
 }
 
 TEST_F(ConsoleServerTest, CommandsRunAndTheStateFollows)
@@ -199,20 +234,25 @@ TEST_F(ConsoleServerTest, CommandsRunAndTheStateFollows)
     const auto live = connectLive();
     ASSERT_TRUE(QTest::qWaitFor([&] { return live->count(QStringLiteral("state")) > 0; }, 5000));
     const QJsonObject hello = live->received.front();
-    EXPECT_TRUE(hello.value(QLatin1String("malfunctionNames")).toArray().contains(
-        QStringLiteral("bin3_empty")));
-    EXPECT_FALSE(lampLit(hello.value(QLatin1String("state")).toObject(),
-                         QStringLiteral("bin 3 empty")));
+    EXPECT_TRUE(hello.value(QLatin1String("malfunctionNames"))
+                    .toArray()
+                    .contains(QStringLiteral("bin3_empty")));
+    EXPECT_FALSE(
+        lampLit(hello.value(QLatin1String("state")).toObject(), QStringLiteral("bin 3 empty")));
 
     const QJsonObject answer = command(*live, QStringLiteral("malfunction bin3_empty on"), 5);
     EXPECT_EQ(answer.value(QLatin1String("type")).toString(), QStringLiteral("answer"));
     EXPECT_EQ(answer.value(QLatin1String("answer")).toString(), QStringLiteral("ok"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const QJsonObject state = live->last(QStringLiteral("state"));
-        return lampLit(state.value(QLatin1String("state")).toObject(), QStringLiteral("bin 3 empty"))
-            && state.value(QLatin1String("state"))[QLatin1String("malfunctions")].toArray().contains(
-                QStringLiteral("bin3_empty"));
-    }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject state = live->last(QStringLiteral("state"));
+            return lampLit(state.value(QLatin1String("state")).toObject(),
+                           QStringLiteral("bin 3 empty"))
+                && state.value(QLatin1String("state"))[QLatin1String("malfunctions")]
+                       .toArray()
+                       .contains(QStringLiteral("bin3_empty"));
+        },
+        5000));
 
     EXPECT_EQ(command(*live, QStringLiteral("frobnicate"), 6).value(QLatin1String("answer")),
               QStringLiteral("error: unknown command frobnicate"));
@@ -245,8 +285,7 @@ TEST_F(ConsoleServerTest, AFloodIsRefusedBeyondTheQueueAndNothingElseIsLost)
     const auto live = connectLive();
     const int sent = 100;
     for (int id = 1; id <= sent; ++id)
-        live->socket->sendTextMessage(
-            QStringLiteral(R"({"id": %1, "line": "print Now"})").arg(id));
+        live->socket->sendTextMessage(QStringLiteral(R"({"id": %1, "line": "print Now"})").arg(id));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return live->count(QStringLiteral("answer")) + live->count(QStringLiteral("error"))
@@ -271,17 +310,7 @@ TEST_F(ConsoleServerTest, AClientGoneMidMessageLeavesTheOthersServed)
 {
     const auto live = connectLive();
     QTcpSocket raw;
-    raw.connectToHost(QHostAddress::LocalHost, server->port());
-    ASSERT_TRUE(raw.waitForConnected(5000));
-    raw.write(QByteArray("GET /live?token=") + QByteArray::fromStdString(token)
-              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    QByteArray handshake;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        handshake += raw.readAll();
-        return handshake.contains("\r\n\r\n");
-    }, 5000));
-    ASSERT_TRUE(handshake.startsWith("HTTP/1.1 101")) << handshake.toStdString();
+    ASSERT_TRUE(upgradeStatus(server->port(), token, raw).startsWith("HTTP/1.1 101"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 2; }, 5000));
     // A masked text frame announcing 100 bytes, of which 10 come before the client goes.
     raw.write(QByteArray("\x81\xE4\x01\x02\x03\x04", 6) + QByteArray(10, 'x'));
@@ -303,16 +332,23 @@ TEST_F(ConsoleServerTest, TwentyPagesAllFollowTheStation)
     EXPECT_EQ(server->clientCount(), 20);
     command(*pages.front(), QStringLiteral("jump 30"), 1);
     const qint64 after = station->now();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        for (const auto &page : pages)
-            if (page->last(QStringLiteral("state")).value(QLatin1String("now")).toInteger() != after)
-                return false;
-        return true;
-    }, 5000));
-    // The trend has the jump's end too.
-    const QJsonArray trends = pages.back()->last(QStringLiteral("state")).value(QLatin1String("trends")).toArray();
-    ASSERT_FALSE(trends.isEmpty());
-    EXPECT_EQ(trends.last()[0].toInteger(), after);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &page : pages)
+                if (page->last(QStringLiteral("state")).value(QLatin1String("now")).toInteger()
+                    != after)
+                    return false;
+            return true;
+        },
+        5000));
+    // Each page's trends, pieced together from its messages, end at the jump's end.
+    for (const auto &page : pages) {
+        qint64 lastSample = -1;
+        for (const QJsonObject &m : page->received)
+            for (const QJsonValue row : m.value(QLatin1String("trends")).toArray())
+                lastSample = row[0].toInteger();
+        EXPECT_EQ(lastSample, after);
+    }
 }
 
 } // namespace

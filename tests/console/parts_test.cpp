@@ -24,8 +24,8 @@ TEST(AccessToken, AdmitsOnlyItselfExactly)
 {
     const AccessToken token("0123456789abcdef");
     EXPECT_TRUE(token.admits("0123456789abcdef"));
-    for (const std::string offered : {"", "0123456789abcde", "0123456789abcdef0", "1123456789abcdef",
-                                      "0123456789abcdee", "0123456789ABCDEF"})
+    for (const std::string offered : {"", "0123456789abcde", "0123456789abcdef0",
+                                      "1123456789abcdef", "0123456789abcdee", "0123456789ABCDEF"})
         EXPECT_FALSE(token.admits(offered)) << offered;
     EXPECT_FALSE(AccessToken("").admits("")) << "an empty token admits nobody";
 }

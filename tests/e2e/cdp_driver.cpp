@@ -55,6 +55,7 @@ public:
             else
                 event(message);
         });
+        QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_closed = true; });
         m_socket.open(QUrl(page));
         return until([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 10000)
             && call(QStringLiteral("Page.enable")).has_value();
@@ -65,11 +66,11 @@ public:
                                     int timeoutMs = 30000)
     {
         const int id = ++m_lastId;
-        m_socket.sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
-                                      {QStringLiteral("method"), method},
-                                      {QStringLiteral("params"), params}})
-                .toJson(QJsonDocument::Compact)));
+        m_socket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("id"), id},
+                                                        {QStringLiteral("method"), method},
+                                                        {QStringLiteral("params"), params}})
+                                  .toJson(QJsonDocument::Compact)));
         if (!until([&] { return m_replies.contains(id); }, timeoutMs)) {
             std::fprintf(stderr, "cdp-driver: no answer to %s\n", qPrintable(method));
             return std::nullopt;
@@ -118,8 +119,7 @@ public:
         timeout.setSingleShot(true);
         timeout.start(timeoutMs);
         while (!done()) {
-            if (!timeout.isActive() || m_socket.state() == QAbstractSocket::UnconnectedState
-                    && m_lastId > 0)
+            if (!timeout.isActive() || m_closed)
                 return false;
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
@@ -133,18 +133,18 @@ private:
         if (method == QLatin1String("Page.loadEventFired"))
             m_loaded = true;
         if (method == QLatin1String("Page.javascriptDialogOpening") && m_acceptDialogs) {
-            std::printf("dialog: %s\n",
-                        qPrintable(message[QLatin1String("params")][QLatin1String("message")]
-                                       .toString()
-                                       .replace(u'\n', u' ')));
+            std::printf(
+                "dialog: %s\n",
+                qPrintable(
+                    message[QLatin1String("params")][QLatin1String("message")].toString().replace(
+                        u'\n', u' ')));
             // Answered without waiting: the page is blocked until it is.
             m_socket.sendTextMessage(QString::fromUtf8(
                 QJsonDocument(
-                    QJsonObject{{QStringLiteral("id"), ++m_lastId},
-                                {QStringLiteral("method"),
-                                 QStringLiteral("Page.handleJavaScriptDialog")},
-                                {QStringLiteral("params"),
-                                 QJsonObject{{QStringLiteral("accept"), true}}}})
+                    QJsonObject{
+                        {QStringLiteral("id"), ++m_lastId},
+                        {QStringLiteral("method"), QStringLiteral("Page.handleJavaScriptDialog")},
+                        {QStringLiteral("params"), QJsonObject{{QStringLiteral("accept"), true}}}})
                     .toJson(QJsonDocument::Compact)));
         }
     }
@@ -154,11 +154,16 @@ private:
     int m_lastId = 0;
     bool m_loaded = false;
     bool m_acceptDialogs = false;
+    // The browser has gone: nothing more will come.
+    bool m_closed = false;
 };
 
 bool truthy(const QJsonValue &v)
 {
-    return v.isBool() ? v.toBool() : v.isDouble() ? v.toDouble() != 0 : v.isString() ? !v.toString().isEmpty() : !v.isNull() && !v.isUndefined();
+    return v.isBool()  ? v.toBool()
+        : v.isDouble() ? v.toDouble() != 0
+        : v.isString() ? !v.toString().isEmpty()
+                       : !v.isNull() && !v.isUndefined();
 }
 
 bool step(Browser &browser, const QString &line)
@@ -181,7 +186,8 @@ bool step(Browser &browser, const QString &line)
         const auto value = browser.evaluate(rest);
         if (!value)
             return false;
-        std::printf("%s\n", QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact).constData());
+        std::printf("%s\n",
+                    QJsonDocument(QJsonArray{*value}).toJson(QJsonDocument::Compact).constData());
         return true;
     }
     if (verb == QLatin1String("wait")) {
@@ -204,7 +210,8 @@ bool step(Browser &browser, const QString &line)
                                        {{QStringLiteral("format"), QStringLiteral("png")}});
         QFile file(rest);
         return shot && file.open(QIODevice::WriteOnly)
-            && file.write(QByteArray::fromBase64((*shot)[QLatin1String("data")].toString().toLatin1()))
+            && file.write(
+                   QByteArray::fromBase64((*shot)[QLatin1String("data")].toString().toLatin1()))
             > 0;
     }
     std::fprintf(stderr, "cdp-driver: unknown step %s\n", qPrintable(verb));

@@ -2,7 +2,7 @@
 # End to end in a real browser: the trainer's console of the panel under Xvfb, opened in a
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
-# on, and the console shows the bin's lamp, the doser held at "ПУСТ!" and the event in the
+# on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
 # timeline; "Go back 30 s" asks the panel to backtrack (taken, or refused with its reason
 # shown on the page); the trends come down as CSV. A request without the token, or with a
 # wrong one, gets 401 and a line in the station's log that holds no token.
@@ -108,7 +108,7 @@ wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
 eval window.sessionBefore = 0
 eval document.querySelector('[data-name=bin3_empty] button.on').click()
 wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
-wait 30 ($text)('s-doser').includes('ПУСТ')
+wait 60 ($text)('s-bin3').includes('ПУСТ!')
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))

@@ -133,7 +133,8 @@ function onState(message) {
   $('s-mixer').textContent = `${s.mixerText || '—'} (phase ${s.mixerPhase})`;
   $('s-weight').textContent = s.weight;
   $('s-bins').replaceChildren(...s.binWeights.map((w, i) =>
-    el('span', {}, `bin ${i + 1}: `, el('b', {}, String(w)), ' kg')));
+    el('span', { id: `s-bin${i + 1}` }, `bin ${i + 1}: `, el('b', {}, String(w)), ' kg',
+      s.binCaptions[i] ? el('em', {}, ' ' + s.binCaptions[i]) : '')));
   $('s-oven').textContent = s.ovenTemperature;
   $('s-step').textContent = `${s.speedStep + 1} of ${s.ovenSetPoints.length}`;
   $('s-setpoint').textContent = `${s.ovenSetPoints[s.speedStep] ?? '—'} °C`;
