@@ -34,7 +34,7 @@ sleep 8
 "$(command -v chromium || command -v chromium-browser)" --headless --no-sandbox --disable-gpu \
     --disable-quic --no-first-run --disable-background-networking --disable-component-update \
     --disable-sync --user-data-dir="$work/profile" --remote-debugging-port=0 \
-    --window-size=1280,1000 --hide-scrollbars about:blank 2>"$work/browser.log" &
+    --window-size=1280,1180 --hide-scrollbars about:blank 2>"$work/browser.log" &
 browser_pid=$!
 until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
     sleep 0.1

@@ -23,10 +23,11 @@ unsigned emptyBins(const Plant &plant)
     return bins;
 }
 
-// The fault word's faults: bits 0 to 7 set, or the healthy bit 8 clear.
+// The faults of the plant's elements: bits 0 to 7 of the fault word. (Its healthy bit 8 is
+// clear too before the first write after a start, which is no fault.)
 unsigned faults(const Plant &plant)
 {
-    return (plant.FaultWord & 0xFFu) | (TestBit(fault::AirPresent, plant.FaultWord) ? 0u : 0x100u);
+    return plant.FaultWord & 0xFFu;
 }
 
 } // namespace

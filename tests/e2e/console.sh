@@ -105,7 +105,6 @@ downloads $downloads
 open $url
 wait 20 ($text)('link') === 'live'
 wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
-eval window.sessionBefore = 0
 eval document.querySelector('[data-name=bin3_empty] button.on').click()
 wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
 wait 60 ($text)('s-bin3').includes('ПУСТ!')

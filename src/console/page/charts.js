@@ -9,9 +9,9 @@ const Charts = (() => {
     { title: 'Oven temperature', unit: '°C', series: [
       { column: 2, name: 'temperature', class: 's-temp' },
       { column: 3, name: 'set point', class: 's-set', step: true }] },
-    { title: 'Speed step', unit: '', series: [{ column: 4, name: 'step', class: 's-step', step: true, offset: 1 }] },
+    { title: 'Speed step', unit: '', integer: true, series: [{ column: 4, name: 'step', class: 's-step', step: true, offset: 1 }] },
   ];
-  const height = 170, margin = { left: 52, right: 16, top: 12, bottom: 24 };
+  const height = 190, margin = { left: 52, right: 16, top: 26, bottom: 24 };
   let box = null, range = null, onChange = null;
 
   function svg(tag, attrs = {}, text) {
@@ -29,7 +29,7 @@ const Charts = (() => {
   // Round steps for an axis from lo to hi, about `count` of them.
   function ticks(lo, hi, count) {
     const span = hi - lo || 1, raw = span / count, mag = Math.pow(10, Math.floor(Math.log10(raw)));
-    const step = [1, 2, 5, 10].map((f) => f * mag).find((s) => s >= raw);
+    const step = [1, 2, 2.5, 5, 10].map((f) => f * mag).find((s) => s >= raw);
     const out = [];
     for (let v = Math.ceil(lo / step) * step; v <= hi + step * 1e-9; v += step) out.push(v);
     return out;
@@ -76,7 +76,7 @@ const Charts = (() => {
     const Y = (v) => margin.top + h - (v - lo) / (hi - lo) * h;
 
     root.append(svg('rect', { class: 'plot', x: margin.left, y: margin.top, width: w, height: h }));
-    for (const v of ticks(lo, hi, 4)) {
+    for (const v of ticks(lo, hi, 5).filter((t) => !spec.integer || Number.isInteger(t))) {
       root.append(svg('line', { class: 'grid', x1: margin.left, x2: margin.left + w, y1: Y(v), y2: Y(v) }));
       root.append(svg('text', { class: 'axis', x: margin.left - 6, y: Y(v) + 4, 'text-anchor': 'end' }, String(+v.toFixed(2))));
     }
@@ -95,7 +95,7 @@ const Charts = (() => {
       });
       if (d) root.append(svg('path', { class: 'series ' + s.class, d }));
     }
-    const legend = svg('text', { class: 'legend', x: margin.left + 8, y: margin.top + 14 });
+    const legend = svg('text', { class: 'legend', x: margin.left, y: margin.top - 9 });
     legend.append(svg('tspan', { class: 'title' }, spec.title + (spec.unit ? ` (${spec.unit})` : '') + '  '));
     for (const s of spec.series) legend.append(svg('tspan', { class: 'key ' + s.class }, '— ' + s.name + '  '));
     root.append(legend);
