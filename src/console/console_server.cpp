@@ -12,6 +12,7 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "client_message.h"
@@ -40,6 +41,8 @@ constexpr PageFile pageFiles[] = {
 };
 
 constexpr char cookieName[] = "vantor_console";
+// What a page may leave unread before it is dropped.
+constexpr qint64 maxUnwritten = 8 << 20;
 
 void respond(QHttpServerResponder &responder, Status status, const QByteArray &type,
              const QByteArray &body, const QByteArray &cookie = {})
@@ -145,6 +148,8 @@ struct ConsoleServer::Client
     std::size_t trendsSent = 0;
     std::uint64_t trendGeneration = 0;
     std::uint64_t timelineVersion = 0;
+    // Sent but not yet taken by the client's end of the connection.
+    qint64 unwritten = 0;
 };
 
 ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
@@ -317,6 +322,8 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
             errorMessage(QStringLiteral("the console takes text messages only"))));
     });
     connect(raw, &QWebSocket::disconnected, this, [this, c] { drop(c); });
+    connect(raw, &QWebSocket::bytesWritten, this,
+            [c](qint64 bytes) { c->unwritten = std::max<qint64>(0, c->unwritten - bytes); });
 
     const QJsonObject state = plantState(m_station);
     raw->sendTextMessage(QString::fromUtf8(stateMessage(*c, state, true)));
@@ -408,8 +415,22 @@ void ConsoleServer::push()
     if (m_clients.empty())
         return;
     const QJsonObject state = plantState(m_station);
-    for (auto &client : m_clients)
-        client->socket->sendTextMessage(QString::fromUtf8(stateMessage(*client, state, false)));
+    std::vector<Client *> stuck;
+    for (auto &client : m_clients) {
+        // A page that takes nothing in gets nothing more: its state would pile up here.
+        if (client->unwritten > maxUnwritten) {
+            stuck.push_back(client.get());
+            continue;
+        }
+        client->unwritten += client->socket->sendTextMessage(
+            QString::fromUtf8(stateMessage(*client, state, false)));
+    }
+    for (Client *client : stuck) {
+        log(QStringLiteral("dropped a live connection from %1: it reads nothing")
+                .arg(client->socket->peerAddress().toString()));
+        client->socket->abort();
+        drop(client);
+    }
 }
 
 QByteArray ConsoleServer::stateMessage(Client &client, const QJsonObject &state, bool hello)

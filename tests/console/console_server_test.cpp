@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,10 +92,11 @@ protected:
 
         QJsonObject last(const QString &type) const
         {
-            for (auto it = received.rbegin(); it != received.rend(); ++it)
-                if (it->value(QLatin1String("type")).toString() == type)
-                    return *it;
-            return {};
+            const auto it
+                = std::find_if(received.rbegin(), received.rend(), [&](const QJsonObject &m) {
+                      return m.value(QLatin1String("type")).toString() == type;
+                  });
+            return it == received.rend() ? QJsonObject() : *it;
         }
         int count(const QString &type) const
         {
@@ -327,6 +329,7 @@ TEST_F(ConsoleServerTest, AClientGoneMidMessageLeavesTheOthersServed)
 TEST_F(ConsoleServerTest, TwentyPagesAllFollowTheStation)
 {
     std::vector<std::unique_ptr<Live>> pages;
+    pages.reserve(20);
     for (int i = 0; i < 20; ++i)
         pages.push_back(connectLive());
     EXPECT_EQ(server->clientCount(), 20);
