@@ -15,16 +15,13 @@
 #include "attach.h"
 #include "console_server.h"
 #include "control_socket.h"
-#include "forms/clock_driver.h"
 #include "forms/error_box.h"
-#include "forms/main_window.h"
 #include "instruments/theme.h"
 #include "listen_address.h"
-#include "script_runner.h"
+#include "running_panel.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "signal_shutdown.h"
-#include "station.h"
 
 namespace {
 
@@ -115,44 +112,31 @@ int main(int argc, char *argv[])
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
-    vantor::Station station(options.workDir.toStdString());
-    station.setJournal(journal.get());
-    vantor::gui::MainWindow window(station);
+    vantor::RunningPanel panel(options.workDir.toStdString(), options.speed, journal.get());
+    vantor::gui::MainWindow &window = panel.window();
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    station.start();
+    panel.start();
     if (!sessionProblem.empty())
         window.errorBox()->showMessage(QString::fromStdString(sessionProblem));
-    window.refresh();
     window.show();
     // Stopped from outside: the shutdown of a window closed by other means than OFF.
     SignalShutdown stopSignals([&window] { window.close(); });
-
-    vantor::gui::ClockDriver clock(station, options.speed);
-    window.setClockDriver(&clock);
-    QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
-                     &vantor::gui::MainWindow::refresh);
 
     if (!options.screenshot.isEmpty()) {
         // A couple of ticks in, so that the picture shows the running station. The
         // settings are left as they were: a picture is not a shutdown.
         int ticks = 0;
-        QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
+        QObject::connect(&panel.clock(), &vantor::gui::ClockDriver::advanced, &window,
                          [&window, &ticks, file = options.screenshot] {
                              if (++ticks == 2)
                                  QApplication::exit(window.grab().save(file) ? 0 : 1);
                          });
     }
     // The script language on a socket: each line an event of the station, as a touch is.
-    vantor::ScriptRunner commands(station);
-    commands.onSpeed([&clock](int factor) { clock.setSpeed(factor); });
     const QString socketPath
         = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
-    const auto command = [&window, &commands](const std::string &line) {
-        std::string answer;
-        window.operate([&] { answer = commands.answer(line); });
-        return answer;
-    };
+    const auto command = [&panel](const std::string &line) { return panel.command(line); };
     vantor::ControlSocket control(socketPath, command);
     if (!control.listen())
         std::fprintf(stderr, "vantor-station: no control socket: %s\n",
@@ -161,11 +145,12 @@ int main(int argc, char *argv[])
     // The trainer's console, when asked for: the same commands from a browser.
     std::unique_ptr<vantor::console::ConsoleServer> console;
     if (options.console) {
-        const auto sessionMs = [&station, &journal] {
-            return journal ? journal->sessionTime(station.now()) : station.now();
+        const auto sessionMs = [&panel, &journal] {
+            const std::int64_t now = panel.station().now();
+            return journal ? journal->sessionTime(now) : now;
         };
         console = std::make_unique<vantor::console::ConsoleServer>(
-            station, command, sessionMs, vantor::console::AccessToken::generate(),
+            panel.station(), command, sessionMs, vantor::console::AccessToken::generate(),
             journal ? journal->path() : std::string(), vantor::console::ConsoleServer::Limits{});
         if (!console->listen(options.console->host, options.console->port)) {
             std::fprintf(stderr, "vantor-station: no console: %s\n",
@@ -174,10 +159,12 @@ int main(int argc, char *argv[])
         }
         QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
                          &vantor::console::ConsoleServer::stationChanged);
+        QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
+                         [&panel, &console] { console->followStation(panel.station()); });
         std::printf("vantor-station: console at %s\n", qPrintable(console->address()));
         std::fflush(stdout);
     }
 
-    clock.start();
+    panel.clock().start();
     return app.exec();
 }

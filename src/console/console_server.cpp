@@ -156,7 +156,7 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
                              AccessToken token, std::string journalPath, Limits limits,
                              QObject *parent)
     : QObject(parent)
-    , m_station(station)
+    , m_station(&station)
     , m_execute(std::move(execute))
     , m_sessionClock(std::move(sessionClock))
     , m_token(std::move(token))
@@ -325,7 +325,7 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
     connect(raw, &QWebSocket::bytesWritten, this,
             [c](qint64 bytes) { c->unwritten = std::max<qint64>(0, c->unwritten - bytes); });
 
-    const QJsonObject state = plantState(m_station);
+    const QJsonObject state = plantState(*m_station);
     raw->sendTextMessage(QString::fromUtf8(stateMessage(*c, state, true)));
 }
 
@@ -385,6 +385,12 @@ void ConsoleServer::runQueued()
         m_runTimer.start();
 }
 
+void ConsoleServer::followStation(const Station &station)
+{
+    m_station = &station;
+    stationChanged();
+}
+
 void ConsoleServer::stationChanged()
 {
     sample();
@@ -398,14 +404,14 @@ void ConsoleServer::stationChanged()
 void ConsoleServer::sample()
 {
     const std::int64_t now = m_sessionClock();
-    const auto &setPoints = m_station.settings().OvenSetPoints;
-    const int step = m_station.oven().SpeedStep;
+    const auto &setPoints = m_station->settings().OvenSetPoints;
+    const int step = m_station->oven().SpeedStep;
     const int setPoint = step >= 0 && step < static_cast<int>(setPoints.size())
         ? setPoints[static_cast<std::size_t>(step)]
         : 0;
-    m_trends.add({now, m_station.plant().CurrentWeight(), m_station.plant().OvenTemperature,
+    m_trends.add({now, m_station->plant().CurrentWeight(), m_station->plant().OvenTemperature,
                   setPoint, step});
-    m_timeline.observe(m_station, now);
+    m_timeline.observe(*m_station, now);
 }
 
 void ConsoleServer::push()
@@ -414,7 +420,7 @@ void ConsoleServer::push()
     m_timeline.readJournal();
     if (m_clients.empty())
         return;
-    const QJsonObject state = plantState(m_station);
+    const QJsonObject state = plantState(*m_station);
     std::vector<Client *> stuck;
     for (auto &client : m_clients) {
         // A page that takes nothing in gets nothing more: its state would pile up here.

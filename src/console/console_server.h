@@ -72,6 +72,8 @@ public:
     // To be called after every event of the station: samples the trends and the timeline,
     // and sends the state to the page, at most every pushIntervalMs.
     void stationChanged();
+    // Another station runs from now on (the session taken back or a snapshot loaded).
+    void followStation(const Station &station);
     int clientCount() const { return static_cast<int>(m_clients.size()); }
 
 private:
@@ -89,7 +91,7 @@ private:
     QByteArray stateMessage(Client &client, const QJsonObject &state, bool hello);
     void log(const QString &line) const;
 
-    const Station &m_station;
+    const Station *m_station;
     Execute m_execute;
     SessionClock m_sessionClock;
     AccessToken m_token;

@@ -3,8 +3,8 @@
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
-# timeline; "Go back 30 s" asks the panel to backtrack (taken, or refused with its reason
-# shown on the page); the trends come down as CSV. A request without the token, or with a
+# timeline; "Go back 30 s" takes the session back that far and the run goes on; the trends
+# come down as CSV. A request without the token, or with a
 # wrong one, gets 401 and a line in the station's log that holds no token.
 #   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
@@ -111,10 +111,12 @@ wait 60 ($text)('s-bin3').includes('ПУСТ!')
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+eval window.before = now
 eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
 eval ($answer)().textContent
-wait 5 ($answer)().className === 'done' || (!document.getElementById('message').hidden && ($text)('message').includes(($answer)().lastChild.textContent))
+wait 5 ($answer)().className === 'done' && now < window.before - 20000
+wait 20 ($text)('s-run') === 'producing'
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 eval document.getElementById('trends-csv').click()
@@ -135,4 +137,4 @@ head -1 "$downloads/trends.csv" | grep -q '^session_s,weight_kg,oven_temperature
 
 attach "malfunction bin3_empty off" close
 station_ended "$dir"
-echo "the console showed the run, switched bin 3 empty on, saw it stop the doser, asked to go back, and exported its trends"
+echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends"
