@@ -22,6 +22,7 @@
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "signal_shutdown.h"
+#include "station.h"
 
 namespace {
 
