@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -17,6 +18,7 @@
 #include "forms/error_box.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "records/record_keeper.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -95,8 +97,16 @@ int main(int argc, char *argv[])
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
-    vantor::Station station(options.workDir.toStdString());
+    // Batch records and events go to Journal.db, under the session folder's name.
+    const std::string workDir = options.workDir.toStdString();
+    vantor::RecordKeeper records(
+        workDir + "/" + vantor::records::fileName,
+        journal ? std::filesystem::path(journal->path()).parent_path().filename().string()
+                : "unrecorded " + vantor::wallClockNow(),
+        journal.get());
+    vantor::Station station(workDir);
     station.setJournal(journal.get());
+    station.setObserver(&records);
     vantor::gui::MainWindow window(station);
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);

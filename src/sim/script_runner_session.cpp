@@ -266,6 +266,8 @@ void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<Journa
     m_station->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
     m_station->setJournal(m_journal);
     showErrorsHere();
+    // The records go on from that moment; what they kept of the abandoned way stays.
+    m_station->setObserver(m_observer);
 }
 
 } // namespace vantor

@@ -13,6 +13,10 @@ namespace vantor {
 // began (counting on across restarts, as the session journal does) and wall time as UTC
 // text ("2026-12-13T10:32:05.250Z").
 
+namespace records {
+constexpr const char *fileName = "Journal.db";
+}
+
 // The kinds of the event journal, as stored in its `kind` column.
 namespace eventKind {
 constexpr const char *runStarted = "run_started";
@@ -67,6 +71,9 @@ struct BatchRecord
     std::int64_t mixingMs = 0;
     std::int64_t unloadingMs = 0; // the mixer's gate opened until it is closed again
     std::int64_t cycleMs = 0; // end - start
+    // The recipe's own least cycle: its weights at the feeders' 2 kg/s, its mixing time
+    // and its two unloading countdowns (the gates, the settling and the hatch add to it).
+    std::int64_t idealMs = 0;
     int pauses = 0; // pauses of the run while the batch was in it (fault stops included)
     std::int64_t pausedMs = 0;
     std::string faults; // fault stops and malfunctions during it, "; "-separated

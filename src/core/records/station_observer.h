@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ class StationObserver
 {
 public:
     virtual ~StationObserver() = default;
+    // Handed to a station: `errorBox` shows a message in that station's error box.
+    virtual void attached(std::function<void(const std::string &)> errorBox) = 0;
     // A station starts, its clock at `stationMs`.
     virtual void stationStarted(std::int64_t stationMs) = 0;
     // After every event the station has handled.
