@@ -118,14 +118,16 @@ TEST_F(RecordsTest, AWorkedRunKeepsEachBatchAsTheSequencerMadeIt)
         EXPECT_EQ(r.mixingMs, w.mixingTo - w.mixingFrom);
         EXPECT_GE(r.mixingMs, 5000);
         EXPECT_EQ(r.unloadingMs, w.end - w.unloadFrom);
-        EXPECT_EQ(r.idealMs, (10 + 20) * 500 + 5000 + 2 * 3000);
+        EXPECT_EQ(r.idealMs, (10 + 20) * 500 + 2 * 4000 + 17000 + 5000 + 2 * 3000);
+        EXPECT_GE(r.cycleMs - r.additiveWaitMs, r.idealMs) << "none is quicker";
         EXPECT_EQ(r.pauses, 0);
         EXPECT_EQ(r.faults, "");
         EXPECT_EQ(r.startWall.rfind("wall-", 0), 0u);
     }
-    // The second batch is weighed while the first one mixes; it waits for the mixer.
+    // The second batch is weighed while the first one mixes, and the mixer's motor waits
+    // while the scale weighs: the first one's mixing takes longer.
     EXPECT_LT(records[1].startMs, records[0].endMs);
-    EXPECT_GT(records[1].mixerWaitMs, 0);
+    EXPECT_GT(records[0].mixingMs, records[1].mixingMs);
     EXPECT_THAT(kinds(), ElementsAre("run_started", "run_ended"));
     EXPECT_EQ(eventRecords().front().text, "recipe СМЕСЬ, 2 batches");
     EXPECT_EQ(eventRecords().back().text, "2 batches made");

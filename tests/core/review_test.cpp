@@ -161,5 +161,5 @@ TEST(ReviewRulesTest, TheDefaultRulesAreRules)
 {
     const ReviewRules parsed = rules(defaultReviewRules());
     EXPECT_THAT(parsed.problems, ElementsAre());
-    EXPECT_EQ(parsed.rules.size(), 5u);
+    EXPECT_EQ(parsed.rules.size(), 4u);
 }

@@ -31,8 +31,10 @@ public:
     // Every session with records, oldest first.
     std::vector<SessionInfo> sessions() const;
     // The session's batches in the order they ended, and its events in time order.
-    std::vector<BatchRecord> batches(const std::string &session, const RecordFilter &filter = {}) const;
-    std::vector<EventRecord> events(const std::string &session, const RecordFilter &filter = {}) const;
+    std::vector<BatchRecord> batches(const std::string &session,
+                                     const RecordFilter &filter = {}) const;
+    std::vector<EventRecord> events(const std::string &session,
+                                    const RecordFilter &filter = {}) const;
 
 private:
     sqlite3 *db() const;

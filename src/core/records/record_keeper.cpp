@@ -16,8 +16,13 @@ bool weighing(int doserStep)
     return doserStep >= DoseStep::bin1 && doserStep <= DoseStep::bin4;
 }
 
-// A running feeder puts 1 kg on the scale per 500 ms simulation tick.
+// The quickest the plant makes a batch: a running feeder puts 1 kg on the scale per
+// 500 ms simulation tick, each bin takes four sequencer steps around its feed, and the
+// dump and the mixer's steps with their gates take 17 s, besides the recipe's mixing
+// time and its two unloading countdowns. The hatch, opened by hand, adds to it.
 constexpr std::int64_t msPerKg = 500;
+constexpr std::int64_t msPerBin = 4000;
+constexpr std::int64_t msOfSteps = 17000;
 
 void addFault(BatchRecord &b, const std::string &text)
 {
@@ -221,11 +226,12 @@ void RecordKeeper::openBatch(int number, std::int64_t ms, const BatchState &batc
     r.startMs = ms;
     r.startWall = m_wallClock();
     const Recipe &recipe = batch.recipe;
+    r.idealMs = msOfSteps;
     for (std::size_t i = 0; i < r.bins.size(); ++i) {
         r.bins[i].used = recipe.BUN[i];
         r.bins[i].targetKg = recipe.W[i];
         if (recipe.BUN[i])
-            r.idealMs += std::int64_t{recipe.W[i]} * msPerKg;
+            r.idealMs += std::int64_t{recipe.W[i]} * msPerKg + msPerBin;
     }
     if (recipe.MIX)
         r.idealMs += std::int64_t{recipe.TIME} * 1000;

@@ -71,8 +71,9 @@ struct BatchRecord
     std::int64_t mixingMs = 0;
     std::int64_t unloadingMs = 0; // the mixer's gate opened until it is closed again
     std::int64_t cycleMs = 0; // end - start
-    // The recipe's own least cycle: its weights at the feeders' 2 kg/s, its mixing time
-    // and its two unloading countdowns (the gates, the settling and the hatch add to it).
+    // The quickest cycle the plant makes of the recipe (the time of the hatch, opened by
+    // hand, left out): its weights at the feeders' 2 kg/s, the doser's and the mixer's own
+    // steps, the mixing time and the two unloading countdowns.
     std::int64_t idealMs = 0;
     int pauses = 0; // pauses of the run while the batch was in it (fault stops included)
     std::int64_t pausedMs = 0;

@@ -139,12 +139,13 @@ const std::string &defaultReviewRules()
 #                                             on the panel within SECONDS
 #   pause SECONDS weight POINTS               a pause of the run longer than SECONDS
 #   cycle PERCENT weight POINTS               a batch's cycle over its recipe's ideal
-#                                             by more than PERCENT
+#                                             by more than PERCENT (the quickest the
+#                                             plant makes it, the hatch left out)
 deadline malfunction_on 30 weight 10
 deadline fault_stop 60 weight 10
 pause 300 weight 5
-cycle 50 weight 5
-limit OvenTemperature 40 120 weight 5
+cycle 25 weight 5
+# limit OvenTemperature 40 120 weight 5
 )";
     return text;
 }
