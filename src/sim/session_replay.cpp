@@ -82,7 +82,7 @@ public:
         if (ms < m_next || !station)
             return;
         m_next = (ms / 1000 + 1) * 1000;
-        add(trend::scaleWeight, ms, station->plant().CurrentWeight());
+        add(trend::scaleWeight, ms, station->plant().WeightCounter);
         add(trend::ovenTemperature, ms, station->plant().OvenTemperature);
         add(trend::speedStep, ms, station->oven().SpeedStep);
         for (int n = 1; n <= 7; ++n)

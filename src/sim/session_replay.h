@@ -22,10 +22,10 @@ struct ReplayedSession
     std::int64_t endMs = 0;
 };
 
-// Names of the trends every replay samples: the scale weight, the oven temperature and
+// Names of the trends every replay samples: the weight on the scale, the oven temperature and
 // its seven set points, the speed step.
 namespace trend {
-constexpr const char *scaleWeight = "CurrentWeight";
+constexpr const char *scaleWeight = "WeightCounter";
 constexpr const char *ovenTemperature = "OvenTemperature";
 constexpr const char *speedStep = "SpeedStep";
 std::string setPoint(int n); // "OvenSetPoint1" … "OvenSetPoint7"

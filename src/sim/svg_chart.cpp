@@ -28,6 +28,24 @@ double tickStep(double span)
     return 10 * power;
 }
 
+// A round step of session time about `spanMs` / 6: 10 s, 15 s, 30 s, 1 min … 1 h.
+double timeStep(double spanMs)
+{
+    for (double s : {10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0, 1800.0}) {
+        if (s * 1000 * 6 >= spanMs)
+            return s * 1000;
+    }
+    return 3600.0 * 1000;
+}
+
+// A tick's value with the decimals its step needs: "50", "0.5".
+std::string tickLabel(double v, double step)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, step < 1 ? "%.1f" : "%.0f", std::abs(v) < step / 1e6 ? 0.0 : v);
+    return text;
+}
+
 std::string minutesLabel(double ms)
 {
     const auto seconds = static_cast<long long>(ms / 1000);
@@ -77,9 +95,10 @@ std::string svgChart(const Chart &chart, int width, int height)
     }
     if (low > high)
         low = high = 0;
+    // A flat line is drawn over a scale of its own: from 0, or around the value.
     if (high - low < 1e-9) {
-        low -= 1;
-        high += 1;
+        low = std::min(0.0, low);
+        high = std::max(low + 1, high);
     }
     const double step = tickStep(high - low);
     low = std::floor(low / step) * step;
@@ -97,10 +116,10 @@ std::string svgChart(const Chart &chart, int width, int height)
         svg += "<line class=\"grid\" x1=\"" + fixed(left) + "\" x2=\"" + fixed(left + plotW)
             + "\" y1=\"" + fixed(y(v)) + "\" y2=\"" + fixed(y(v)) + "\"/>";
         svg += "<text class=\"tick\" text-anchor=\"end\" x=\"" + fixed(left - 4) + "\" y=\""
-            + fixed(y(v) + 3) + "\">" + fixed(v).substr(0, fixed(v).size() - 2) + "</text>";
+            + fixed(y(v) + 3) + "\">" + tickLabel(v, step) + "</text>";
     }
-    const double timeStep = tickStep(endMs);
-    for (double t = 0; t <= endMs + timeStep / 2; t += timeStep) {
+    const double everyMs = timeStep(endMs);
+    for (double t = 0; t <= endMs; t += everyMs) {
         svg += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + fixed(x(t)) + "\" y=\""
             + fixed(top + plotH + 14) + "\">" + minutesLabel(t) + "</text>";
     }

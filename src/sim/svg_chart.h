@@ -26,7 +26,7 @@ struct Chart
 
 // The chart as an <svg> element of `width` x `height` CSS pixels. Each series is drawn as
 // steps (a sampled value holds until the next sample), thinned to the horizontal pixels.
-std::string svgChart(const Chart &chart, int width = 720, int height = 170);
+std::string svgChart(const Chart &chart, int width = 1040, int height = 150);
 
 // Text for HTML: & < > " escaped.
 std::string htmlEscape(const std::string &text);
