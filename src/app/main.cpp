@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "forms/error_box.h"
 #include "instruments/theme.h"
 #include "listen_address.h"
+#include "records/record_keeper.h"
 #include "running_panel.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -113,7 +115,14 @@ int main(int argc, char *argv[])
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
-    vantor::RunningPanel panel(options.workDir.toStdString(), options.speed, journal.get());
+    // Batch records and events go to Journal.db, under the session folder's name.
+    const std::string workDir = options.workDir.toStdString();
+    vantor::RecordKeeper records(
+        workDir + "/" + vantor::records::fileName,
+        journal ? std::filesystem::path(journal->path()).parent_path().filename().string()
+                : "unrecorded " + vantor::wallClockNow(),
+        journal.get());
+    vantor::RunningPanel panel(workDir, options.speed, journal.get(), &records);
     vantor::gui::MainWindow &window = panel.window();
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);

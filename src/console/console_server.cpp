@@ -17,6 +17,7 @@
 
 #include "client_message.h"
 #include "plant_state.h"
+#include "records_routes.h"
 #include "station.h"
 
 namespace vantor::console {
@@ -38,14 +39,26 @@ constexpr PageFile pageFiles[] = {
     {"/console.css", ":/console/console.css", "text/css; charset=utf-8"},
     {"/console.js", ":/console/console.js", "text/javascript; charset=utf-8"},
     {"/charts.js", ":/console/charts.js", "text/javascript; charset=utf-8"},
+    {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
 };
 
 constexpr char cookieName[] = "vantor_console";
 // What a page may leave unread before it is dropped.
 constexpr qint64 maxUnwritten = 8 << 20;
 
+constexpr char pagePolicy[] = "default-src 'self'; connect-src 'self'; img-src 'self' data:; "
+                              "frame-ancestors 'self'";
+
+struct Extra
+{
+    QByteArray cookie;
+    // Saved under this name rather than shown.
+    QByteArray download;
+    QByteArray policy = pagePolicy;
+};
+
 void respond(QHttpServerResponder &responder, Status status, const QByteArray &type,
-             const QByteArray &body, const QByteArray &cookie = {})
+             const QByteArray &body, const Extra &extra = {})
 {
     responder.writeStatusLine(status);
     responder.writeHeader("Content-Type", type);
@@ -53,11 +66,12 @@ void respond(QHttpServerResponder &responder, Status status, const QByteArray &t
     responder.writeHeader("Cache-Control", "no-store");
     responder.writeHeader("X-Content-Type-Options", "nosniff");
     responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Content-Security-Policy",
-                          "default-src 'self'; connect-src 'self'; img-src 'self' data:; "
-                          "frame-ancestors 'none'");
-    if (!cookie.isEmpty())
-        responder.writeHeader("Set-Cookie", cookie);
+    responder.writeHeader("Content-Security-Policy", extra.policy);
+    if (!extra.cookie.isEmpty())
+        responder.writeHeader("Set-Cookie", extra.cookie);
+    if (!extra.download.isEmpty())
+        responder.writeHeader("Content-Disposition",
+                              "attachment; filename=\"" + extra.download + '"');
     responder.writeBody(body);
 }
 
@@ -255,6 +269,13 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
                 "the console's pages are only read\n");
         return true;
     }
+    if (const auto answer = recordsAnswer(m_station->workDir(), path, request.query())) {
+        respond(responder, static_cast<Status>(answer->status), answer->type, answer->body,
+                {{},
+                 answer->fileName,
+                 answer->contentPolicy.isEmpty() ? pagePolicy : answer->contentPolicy});
+        return true;
+    }
     if (path == QLatin1String("/trends.csv")) {
         respond(responder, Status::Ok, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));
         return true;
@@ -268,7 +289,7 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         // The page's own files and its WebSocket need no token in their address after this.
         const QByteArray cookie = QByteArray(cookieName) + '=' + QByteArray::fromStdString(offered)
             + "; Path=/; HttpOnly; SameSite=Strict";
-        respond(responder, Status::Ok, file.type, resource.readAll(), cookie);
+        respond(responder, Status::Ok, file.type, resource.readAll(), {cookie});
         return true;
     }
     return false;
