@@ -5,6 +5,9 @@
 #   console-state.png     the plant at a glance, bin 3 empty
 #   console-timeline.png  the session's timeline and the snapshots
 #   console-trends.png    the trends of the session
+#   console-records.png   the batch records of the session
+#   console-journal.png   its event journal
+#   console-review.png    the trainee's review of it
 #   console.sh [BUILD_DIR]
 set -euo pipefail
 
@@ -50,4 +53,13 @@ screenshot $here/console-timeline.png
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 screenshot $here/console-trends.png
+eval Console.tab('records')
+wait 10 document.querySelectorAll('#batches-body tr').length > 2
+screenshot $here/console-records.png
+eval Console.tab('journal')
+wait 10 document.querySelectorAll('#events-body tr').length > 3
+screenshot $here/console-journal.png
+eval Console.tab('review')
+wait 30 document.getElementById('review-frame').contentDocument?.body?.textContent.length > 100
+screenshot $here/console-review.png
 STEPS

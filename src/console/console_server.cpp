@@ -289,7 +289,7 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
         // The page's own files and its WebSocket need no token in their address after this.
         const QByteArray cookie = QByteArray(cookieName) + '=' + QByteArray::fromStdString(offered)
             + "; Path=/; HttpOnly; SameSite=Strict";
-        respond(responder, Status::Ok, file.type, resource.readAll(), {cookie});
+        respond(responder, Status::Ok, file.type, resource.readAll(), {cookie, {}, pagePolicy});
         return true;
     }
     return false;
@@ -305,8 +305,8 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
 {
     const QString peer = socket->peerAddress().toString();
     QWebSocket *raw = socket.get();
-    // The token was checked with the upgrade request.
-    // A page of another site may open a WebSocket here too; only this console's own page may.
+    // The token was checked with the upgrade request. A page of another site could still
+    // have a browser open a WebSocket here; only this console's own page may.
     const QString origin = socket->origin();
     const QByteArray host = socket->request().rawHeader("Host");
     if (!origin.isEmpty() && origin != QStringLiteral("http://") + QString::fromLatin1(host)) {
@@ -324,8 +324,7 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
         raw->sendTextMessage(QString::fromUtf8(
             errorMessage(QStringLiteral("the console has %1 clients already; close one and reload")
                              .arg(m_limits.maxClients))));
-        raw->close(QWebSocketProtocol::CloseCodeAbnormalDisconnection,
-                   QStringLiteral("too many clients"));
+        raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many clients"));
         connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
         (void)socket.release();
         return;

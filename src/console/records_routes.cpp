@@ -66,7 +66,7 @@ QJsonObject eventJson(const EventRecord &e)
 
 RecordsAnswer jsonAnswer(const QJsonDocument &document, int status = 200)
 {
-    return {status, "application/json", document.toJson(QJsonDocument::Compact), {}};
+    return {status, "application/json", document.toJson(QJsonDocument::Compact), {}, {}};
 }
 
 RecordsAnswer problem(int status, const QString &message)
@@ -163,8 +163,11 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
         if (table == QLatin1String("batches")) {
             const std::vector<BatchRecord> batches = reader.batches(session, filter);
             if (csv)
-                return RecordsAnswer{200, "text/csv; charset=utf-8",
-                                     QByteArray::fromStdString(batchesCsv(batches)), fileName};
+                return RecordsAnswer{200,
+                                     "text/csv; charset=utf-8",
+                                     QByteArray::fromStdString(batchesCsv(batches)),
+                                     fileName,
+                                     {}};
             QJsonArray rows;
             for (const BatchRecord &b : batches)
                 rows.append(batchJson(b));
@@ -173,8 +176,11 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
         }
         const std::vector<EventRecord> events = reader.events(session, filter);
         if (csv)
-            return RecordsAnswer{200, "text/csv; charset=utf-8",
-                                 QByteArray::fromStdString(eventsCsv(events)), fileName};
+            return RecordsAnswer{200,
+                                 "text/csv; charset=utf-8",
+                                 QByteArray::fromStdString(eventsCsv(events)),
+                                 fileName,
+                                 {}};
         QJsonArray rows;
         for (const EventRecord &e : events)
             rows.append(eventJson(e));

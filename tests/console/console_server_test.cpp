@@ -6,6 +6,7 @@
 #include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWebSocket>
 
 #include <gtest/gtest.h>
@@ -190,6 +191,25 @@ TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
     EXPECT_EQ(get(url(QStringLiteral("/charts.js"), {}), "vantor_console=wrong").status, 401);
     EXPECT_EQ(get(url(QStringLiteral("/nothing"))).status, 404);
     EXPECT_EQ(get(url(QStringLiteral("/")), {}, true).status, 405);
+}
+
+TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
+{
+    // No Journal.db in the station's directory yet.
+    for (const char *path : {"/records/sessions", "/records/batches.csv", "/records/review"}) {
+        const Response r = get(url(QLatin1String(path)));
+        EXPECT_EQ(r.status, 503) << path;
+        const QString error
+            = QJsonDocument::fromJson(r.body).object().value(QLatin1String("error")).toString();
+        EXPECT_TRUE(error.contains(QLatin1String("Journal.db")))
+            << path << ": " << r.body.toStdString();
+    }
+    QUrl badFilter = url(QStringLiteral("/records/batches"));
+    QUrlQuery query(badFilter);
+    query.addQueryItem(QStringLiteral("from"), QStringLiteral("soon"));
+    badFilter.setQuery(query);
+    EXPECT_EQ(get(badFilter).status, 400);
+    EXPECT_EQ(get(url(QStringLiteral("/records/other"))).status, 404);
 }
 
 // The status line of a WebSocket upgrade request for /live with `offered` as its token.

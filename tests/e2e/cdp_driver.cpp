@@ -5,6 +5,7 @@
 //   eval EXPRESSION       print the expression's value as JSON
 //   wait SECONDS EXPRESSION   until the expression is true; exit 1 when it never is
 //   downloads DIR         files the page downloads go to DIR
+//   downloaded N SECONDS  until N downloads have completed
 //   accept-dialogs        confirm() and alert() are answered "OK"
 //   screenshot FILE       the page as a PNG
 // Exit status 0 when every step held, 1 at the first that did not (said on stderr), 2 for
@@ -112,6 +113,7 @@ public:
     }
 
     void acceptDialogs() { m_acceptDialogs = true; }
+    int downloads() const { return m_downloads; }
 
     template <typename Done> bool until(Done done, int timeoutMs)
     {
@@ -132,6 +134,10 @@ private:
         const QString method = message[QLatin1String("method")].toString();
         if (method == QLatin1String("Page.loadEventFired"))
             m_loaded = true;
+        if (method == QLatin1String("Browser.downloadProgress")
+            && message[QLatin1String("params")][QLatin1String("state")].toString()
+                == QLatin1String("completed"))
+            ++m_downloads;
         if (method == QLatin1String("Page.javascriptDialogOpening") && m_acceptDialogs) {
             std::printf(
                 "dialog: %s\n",
@@ -154,6 +160,7 @@ private:
     int m_lastId = 0;
     bool m_loaded = false;
     bool m_acceptDialogs = false;
+    int m_downloads = 0;
     // The browser has gone: nothing more will come.
     bool m_closed = false;
 };
@@ -180,8 +187,19 @@ bool step(Browser &browser, const QString &line)
         return browser
             .call(QStringLiteral("Browser.setDownloadBehavior"),
                   {{QStringLiteral("behavior"), QStringLiteral("allow")},
-                   {QStringLiteral("downloadPath"), rest}})
+                   {QStringLiteral("downloadPath"), rest},
+                   {QStringLiteral("eventsEnabled"), true}})
             .has_value();
+    if (verb == QLatin1String("downloaded")) {
+        const int count = rest.section(u' ', 0, 0).toInt();
+        const double seconds = rest.section(u' ', 1, 1).toDouble();
+        const bool done = browser.until([&] { return browser.downloads() >= count; },
+                                        static_cast<int>(seconds * 1000));
+        if (!done)
+            std::fprintf(stderr, "cdp-driver: %d of %d downloads done within %g s\n",
+                         browser.downloads(), count, seconds);
+        return done;
+    }
     if (verb == QLatin1String("eval")) {
         const auto value = browser.evaluate(rest);
         if (!value)

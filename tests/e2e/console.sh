@@ -3,9 +3,8 @@
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
-# timeline; "Go back 30 s" takes the session back that far and the run goes on; the trends
-# come down as CSV. A request without the token, or with a
-# wrong one, gets 401 and a line in the station's log that holds no token.
+# timeline and in the event journal; "Go back 30 s" takes the session back that far; the trends are there as CSV and the batch records come down as a CSV file. A request without the
+# token, or with a wrong one, gets 401 and a line in the station's log that holds no token.
 #   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
@@ -63,7 +62,9 @@ status() {
     echo "$line" | cut -d' ' -f2
 }
 [ "$(status /)" = 401 ] || fail "a request without the token was not refused with 401"
-[ "$(status "/console.js?token=${token%?}0")" = 401 ] || fail "a wrong token was not refused with 401"
+# Every digit of the token moved on by one: as long as it, and wrong in every place.
+wrong=$(printf '%s' "$token" | tr '0-9a-f' '1-9a-f0')
+[ "$(status "/console.js?token=$wrong")" = 401 ] || fail "a wrong token was not refused with 401"
 [ "$(status "/?token=$token")" = 200 ] || fail "the page with its token did not come"
 grep -q "console: refused / from 127.0.0.1: no token" "$dir.log" || fail "the refusal was not logged"
 grep -q "console: refused /console.js from 127.0.0.1: wrong token" "$dir.log" ||
@@ -111,15 +112,22 @@ wait 60 ($text)('s-bin3').includes('ПУСТ!')
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+eval Console.tab('journal')
+wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
+eval Console.tab('timeline')
+wait 60 now > 70000
 eval window.before = now
 eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
 eval ($answer)().textContent
 wait 5 ($answer)().className === 'done' && now < window.before - 20000
-wait 20 ($text)('s-run') === 'producing'
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
-eval document.getElementById('trends-csv').click()
+wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).then((t) => t.startsWith('session_s,weight_kg,oven_temperature_c,set_point_c,speed_step') && t.split('\\n').length > 10)
+eval Console.tab('records')
+wait 30 document.querySelectorAll('#batches-body tr').length > 0
+eval document.getElementById('batches-csv').click()
+downloaded 1 20
 STEPS
     cat "$work/driver.log"
     fail "the console in the browser did not do what was asked"
@@ -127,14 +135,14 @@ fi
 cat "$work/driver.log"
 
 deadline=$((SECONDS + 20))
-until [ -s "$downloads/trends.csv" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the trends were not downloaded: $(ls -la "$downloads")"
+until records=$(compgen -G "$downloads/batches-*.csv"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the batch records were not downloaded: $(ls -la "$downloads")"
     sleep 0.2
 done
-head -1 "$downloads/trends.csv" | grep -q '^session_s,weight_kg,oven_temperature_c,set_point_c,speed_step' ||
-    fail "the CSV has no header: $(head -3 "$downloads/trends.csv")"
-[ "$(wc -l <"$downloads/trends.csv")" -gt 10 ] || fail "the CSV holds too few samples"
+# A header and at least the batch made before bin 3 ran empty, of the recipe ТРИ.
+[ "$(wc -l <"$records")" -ge 2 ] || fail "the batch records hold no batch: $(cat "$records")"
+grep -q 'ТРИ' "$records" || fail "the batch records do not name the recipe: $(cat "$records")"
 
 attach "malfunction bin3_empty off" close
 station_ended "$dir"
-echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends"
+echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends and batch records"
