@@ -117,11 +117,11 @@ int main(int argc, char *argv[])
         = beginSession(options.workDir.toStdString(), sessionProblem);
     // Batch records and events go to Journal.db, under the session folder's name.
     const std::string workDir = options.workDir.toStdString();
-    vantor::RecordKeeper records(
-        workDir + "/" + vantor::records::fileName,
-        journal ? std::filesystem::path(journal->path()).parent_path().filename().string()
-                : "unrecorded " + vantor::wallClockNow(),
-        journal.get());
+    const std::string sessionName = journal
+        ? std::filesystem::path(journal->path()).parent_path().filename().string()
+        : "unrecorded " + vantor::wallClockNow();
+    vantor::RecordKeeper records(workDir + "/" + vantor::records::fileName, sessionName,
+                                 journal.get());
     vantor::RunningPanel panel(workDir, options.speed, journal.get(), &records);
     vantor::gui::MainWindow &window = panel.window();
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
@@ -169,6 +169,11 @@ int main(int argc, char *argv[])
         }
         QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
                          &vantor::console::ConsoleServer::stationChanged);
+        if (journal)
+            console->setRunningSession(sessionName, [&panel] {
+                panel.window().operate(
+                    [&panel] { panel.station().journalInput("# reviewed by the trainer"); });
+            });
         QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
                          [&panel, &console] { console->followStation(panel.station()); });
         std::printf("vantor-station: console at %s\n", qPrintable(console->address()));

@@ -269,6 +269,12 @@ bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
                 "the console's pages are only read\n");
         return true;
     }
+    if (path == QLatin1String("/records/review") && m_markNow) {
+        const QString asked
+            = request.query().queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
+        if (asked.isEmpty() || asked.toStdString() == m_runningSession)
+            m_markNow();
+    }
     if (const auto answer = recordsAnswer(m_station->workDir(), path, request.query())) {
         respond(responder, static_cast<Status>(answer->status), answer->type, answer->body,
                 {{},

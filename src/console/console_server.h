@@ -72,6 +72,14 @@ public:
     // To be called after every event of the station: samples the trends and the timeline,
     // and sends the state to the page, at most every pushIntervalMs.
     void stationChanged();
+    // The running session's name in the records, and what marks its journal at this moment:
+    // a review replays a session up to its journal's last line, so the running one's is
+    // marked before its review is made.
+    void setRunningSession(std::string id, std::function<void()> markNow)
+    {
+        m_runningSession = std::move(id);
+        m_markNow = std::move(markNow);
+    }
     // Another station runs from now on (the session taken back or a snapshot loaded).
     void followStation(const Station &station);
     int clientCount() const { return static_cast<int>(m_clients.size()); }
@@ -108,6 +116,8 @@ private:
     SessionTimeline m_timeline;
     QTimer m_pushTimer;
     QElapsedTimer m_sincePush;
+    std::string m_runningSession;
+    std::function<void()> m_markNow;
 };
 
 } // namespace vantor::console

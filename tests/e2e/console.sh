@@ -3,8 +3,10 @@
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
-# timeline and in the event journal; "Go back 30 s" takes the session back that far; the trends are there as CSV and the batch records come down as a CSV file. A request without the
-# token, or with a wrong one, gets 401 and a line in the station's log that holds no token.
+# timeline and in the event journal; "Go back 30 s" takes the session back that far; the
+# trends are there as CSV, the batch records come down as a CSV file, and the review of the
+# running session shows its score. A request without the token, or with a wrong one, gets
+# 401 and a line in the station's log that holds no token.
 #   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
@@ -128,6 +130,8 @@ eval Console.tab('records')
 wait 30 document.querySelectorAll('#batches-body tr').length > 0
 eval document.getElementById('batches-csv').click()
 downloaded 1 20
+eval Console.tab('review')
+wait 60 (document.getElementById('review-frame').contentDocument?.body?.textContent || '').includes('Score')
 STEPS
     cat "$work/driver.log"
     fail "the console in the browser did not do what was asked"
@@ -145,4 +149,4 @@ grep -q 'ТРИ' "$records" || fail "the batch records do not name the recipe: $
 
 attach "malfunction bin3_empty off" close
 station_ended "$dir"
-echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends and batch records"
+echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends and batch records, and showed the review"
