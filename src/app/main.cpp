@@ -8,17 +8,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "attach.h"
+#include "console_server.h"
 #include "control_socket.h"
 #include "forms/error_box.h"
 #include "instruments/theme.h"
+#include "listen_address.h"
+#include "records/record_keeper.h"
 #include "running_panel.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "signal_shutdown.h"
+#include "station.h"
 
 namespace {
 
@@ -27,6 +33,7 @@ struct Options
     double speed = 1;
     QString workDir;
     QString screenshot;
+    std::optional<vantor::console::ListenAddress> console;
 };
 
 Options parseOptions(const QApplication &app)
@@ -46,7 +53,14 @@ Options parseOptions(const QApplication &app)
         QStringLiteral("screenshot"),
         QStringLiteral("Save the window as a PNG once it shows, then exit."),
         QStringLiteral("FILE"));
-    parser.addOptions({speed, dir, screenshot});
+    const QCommandLineOption console(
+        QStringLiteral("console"),
+        QStringLiteral("Serve the trainer's web console on HOST:PORT (a loopback address)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption allowRemote(
+        QStringLiteral("console-allow-remote"),
+        QStringLiteral("Let --console listen on an address other machines can reach."));
+    parser.addOptions({speed, dir, screenshot, console, allowRemote});
     parser.process(app);
 
     Options o;
@@ -62,6 +76,15 @@ Options parseOptions(const QApplication &app)
         std::exit(2);
     }
     o.screenshot = parser.value(screenshot);
+    if (parser.isSet(console)) {
+        QString error;
+        o.console = vantor::console::parseListenAddress(parser.value(console),
+                                                        parser.isSet(allowRemote), error);
+        if (!o.console) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::exit(2);
+        }
+    }
     return o;
 }
 
@@ -92,7 +115,14 @@ int main(int argc, char *argv[])
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
-    vantor::RunningPanel panel(options.workDir.toStdString(), options.speed, journal.get());
+    // Batch records and events go to Journal.db, under the session folder's name.
+    const std::string workDir = options.workDir.toStdString();
+    const std::string sessionName = journal
+        ? std::filesystem::path(journal->path()).parent_path().filename().string()
+        : "unrecorded " + vantor::wallClockNow();
+    vantor::RecordKeeper records(workDir + "/" + vantor::records::fileName, sessionName,
+                                 journal.get());
+    vantor::RunningPanel panel(workDir, options.speed, journal.get(), &records);
     vantor::gui::MainWindow &window = panel.window();
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
@@ -116,11 +146,39 @@ int main(int argc, char *argv[])
     // The script language on a socket: each line an event of the station, as a touch is.
     const QString socketPath
         = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
-    vantor::ControlSocket control(
-        socketPath, [&panel](const std::string &line) { return panel.command(line); });
+    const auto command = [&panel](const std::string &line) { return panel.command(line); };
+    vantor::ControlSocket control(socketPath, command);
     if (!control.listen())
         std::fprintf(stderr, "vantor-station: no control socket: %s\n",
                      qPrintable(control.errorString()));
+
+    // The trainer's console, when asked for: the same commands from a browser.
+    std::unique_ptr<vantor::console::ConsoleServer> console;
+    if (options.console) {
+        const auto sessionMs = [&panel, &journal] {
+            const std::int64_t now = panel.station().now();
+            return journal ? journal->sessionTime(now) : now;
+        };
+        console = std::make_unique<vantor::console::ConsoleServer>(
+            panel.station(), command, sessionMs, vantor::console::AccessToken::generate(),
+            journal ? journal->path() : std::string(), vantor::console::ConsoleServer::Limits{});
+        if (!console->listen(options.console->host, options.console->port)) {
+            std::fprintf(stderr, "vantor-station: no console: %s\n",
+                         qPrintable(console->errorString()));
+            return 2;
+        }
+        QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
+                         &vantor::console::ConsoleServer::stationChanged);
+        if (journal)
+            console->setRunningSession(sessionName, [&panel] {
+                panel.window().operate(
+                    [&panel] { panel.station().journalInput("# reviewed by the trainer"); });
+            });
+        QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
+                         [&panel, &console] { console->followStation(panel.station()); });
+        std::printf("vantor-station: console at %s\n", qPrintable(console->address()));
+        std::fflush(stdout);
+    }
 
     panel.clock().start();
     return app.exec();

@@ -8,17 +8,20 @@ namespace vantor {
 
 namespace {
 
-std::unique_ptr<Station> journalled(const std::string &workDir, Journal *journal)
+std::unique_ptr<Station> journalled(const std::string &workDir, Journal *journal,
+                                    StationObserver *observer)
 {
     auto station = std::make_unique<Station>(workDir);
     station->setJournal(journal);
+    station->setObserver(observer);
     return station;
 }
 
 } // namespace
 
-RunningPanel::RunningPanel(const std::string &workDir, double speed, Journal *journal)
-    : m_station(journalled(workDir, journal))
+RunningPanel::RunningPanel(const std::string &workDir, double speed, Journal *journal,
+                           StationObserver *observer)
+    : m_station(journalled(workDir, journal, observer))
     , m_window(*m_station)
     , m_clock(*m_station, speed)
     , m_commands(*m_station)
@@ -26,6 +29,7 @@ RunningPanel::RunningPanel(const std::string &workDir, double speed, Journal *jo
     m_window.setClockDriver(&m_clock);
     connect(&m_clock, &gui::ClockDriver::advanced, &m_window, &gui::MainWindow::refresh);
     m_commands.setJournal(journal);
+    m_commands.setObserver(observer);
     m_commands.onSpeed([this](int factor) { m_clock.setSpeed(factor); });
     m_commands.onReplace([this](std::unique_ptr<Station> next) { replace(std::move(next)); });
 }

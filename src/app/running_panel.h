@@ -13,6 +13,7 @@ namespace vantor {
 
 class Journal;
 class Station;
+class StationObserver;
 
 // The running panel: the station, the window that shows it, the clock that runs it and the
 // trainer's commands over it. A backtrack or a snapshot load replaces the station with one
@@ -25,7 +26,9 @@ class RunningPanel : public QObject
 public:
     // The station works in `workDir` and journals its inputs into `journal` (none: nothing
     // is recorded, and nothing can be taken back); its clock runs `speed` times real time.
-    RunningPanel(const std::string &workDir, double speed, Journal *journal);
+    // Every station it runs, the rebuilt ones too, is observed by `observer` (the records).
+    RunningPanel(const std::string &workDir, double speed, Journal *journal,
+                 StationObserver *observer = nullptr);
     ~RunningPanel() override;
     RunningPanel(const RunningPanel &) = delete;
     RunningPanel &operator=(const RunningPanel &) = delete;

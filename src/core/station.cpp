@@ -1,5 +1,7 @@
 #include "station.h"
 
+#include "records/records.h"
+
 #include <stdexcept>
 
 namespace vantor {
@@ -19,13 +21,15 @@ Station::Station(std::string workDir)
     , m_keyboard(m_clock)
     , m_recipeLock(m_form.dxfCB12, {&m_form.dxfCB11, &m_form.dxfCB10, &m_form.dxfCB9},
                    {m_settings.RecipePassword, m_settings.ServicePassword,
-                    [this] { return storedPasswordsKnown(); }},
+                    [this] { return storedPasswordsKnown(); },
+                    [this] { noteEvent(eventKind::passwordChanged, "recipe password"); }},
                    m_keyboard, m_mainWindow, KeyboardMode::recipeLockPassword,
                    KeyboardMode::newRecipePassword)
     , m_calibrationLock(m_form.dxfColorButton1,
                         {&m_form.dxfColorButton5, &m_form.dxfColorButton6, &m_form.dxfColorButton7},
                         {m_settings.CalibrationPassword, m_settings.ServicePassword,
-                         [this] { return storedPasswordsKnown(); }},
+                         [this] { return storedPasswordsKnown(); },
+                         [this] { noteEvent(eventKind::passwordChanged, "calibration password"); }},
                         m_keyboard, m_mainWindow, KeyboardMode::calibrationLockPassword,
                         KeyboardMode::newCalibrationPassword)
     , m_manual(m_form.manual, m_plant, m_oven)
@@ -55,6 +59,9 @@ Station::Station(std::string workDir)
     m_form.OFFButton.onClick = [this] { closeWindow(); };
     m_form.Button1.onClick = [this] { m_plant.setInput(in::HatchClosed, false); };
     m_form.Button9.onClick = [this] { m_plant.setInput(in::HatchClosed, true); };
+    m_recipes.onWritten([this](bool stored, const std::string &name) {
+        noteEvent(stored ? eventKind::recipeStored : eventKind::recipeDeleted, name);
+    });
 }
 
 void Station::journalInput(const std::string &scriptLine)
@@ -69,10 +76,19 @@ void Station::journalInput(const std::string &scriptLine)
         showError(problem);
 }
 
+void Station::setObserver(StationObserver *observer)
+{
+    m_observer = observer;
+    if (m_observer)
+        m_observer->attached([this](const std::string &message) { showError(message); });
+}
+
 void Station::start()
 {
     if (m_journal)
         m_journal->beginStation(m_clock.now());
+    if (m_observer)
+        m_observer->stationStarted(m_clock.now());
     journalInput("start");
     dispatch([this] { FormCreate(); });
 }
@@ -148,6 +164,7 @@ bool Station::FormClose()
     const SettingsFile file = settingsFile();
     if (!file.save(toSave)) {
         showError("Unable to write to " + file.path());
+        noteEvent(eventKind::settingsNotWritable, file.path());
         return false;
     }
     m_recipes.close();
@@ -182,7 +199,10 @@ void Station::TimWorkTimer()
             m_resume.show();
         m_batch.FirstTick = false;
     }
+    const bool wasPaused = m_batch.Paused;
     m_sequencer.faultStop();
+    if (!wasPaused && m_batch.Paused)
+        noteEvent(eventKind::faultStop, faultsShown());
     m_ovenLine.RegulateOven();
     m_sequencer.step();
 }
@@ -318,6 +338,40 @@ void Station::showState()
 {
     m_browser.showTable();
     m_batchDisplay.show(live());
+    if (m_observer)
+        observe();
+}
+
+void Station::noteEvent(const char *kind, const std::string &text)
+{
+    if (m_observer)
+        m_observer->note(m_clock.now(), kind, text);
+}
+
+void Station::observe()
+{
+    ObservedState state{m_clock.now(), m_batch, {}, m_form.mimic.iLFE.active, malfunctionsOn()};
+    for (int bin = 1; bin <= 4; ++bin)
+        state.binEmpty[static_cast<std::size_t>(bin - 1)] = m_form.mimic.binEmptyLed(bin).active;
+    m_observer->observe(state);
+}
+
+// What the mimic shows in red, as the fault stop saw it.
+std::string Station::faultsShown() const
+{
+    const MimicControls &m = m_form.mimic;
+    std::string text;
+    const auto add
+        = [&text](const std::string &what) { text += (text.empty() ? "" : ", ") + what; };
+    for (int bin = 1; bin <= 4; ++bin) {
+        if (m.binPipe(bin).tubeColor == Color::clRed)
+            add("bin " + std::to_string(bin) + " feeder");
+    }
+    if (m.Panel3.color == Color::clRed)
+        add("mixer motor");
+    if (m.iLAOK.activeColor == Color::clRed)
+        add("air");
+    return text;
 }
 
 } // namespace vantor

@@ -17,6 +17,7 @@
 #include "recipes/recipe_browser.h"
 #include "recipes/recipe_editor.h"
 #include "recipes/recipe_table.h"
+#include "records/station_observer.h"
 #include "session/journal.h"
 #include "shell/access_lock.h"
 #include "shell/mode_switches.h"
@@ -59,6 +60,9 @@ public:
     // reaches the station some other way (a trainer's command) calls this before acting.
     // Time passing (a wait, a jump) is no input: the times of the lines carry it.
     void journalInput(const std::string &scriptLine);
+    // Told what happens in the station, after every event (none: nothing is told). Like
+    // the journal it outlives the station.
+    void setObserver(StationObserver *observer);
 
     // The program starts: main window constructed, start-up handler, timers enabled.
     void start();
@@ -142,6 +146,10 @@ private:
     void dispatch(const std::function<void()> &handler);
     void showState();
     void showError(const std::string &message);
+    // Tells the observer what its view of the state does not show.
+    void noteEvent(const char *kind, const std::string &text);
+    void observe();
+    std::string faultsShown() const;
     SettingsFile settingsFile() const;
     bool storedPasswordsKnown();
     LiveRun live() { return {m_batch, m_plant}; }
@@ -177,6 +185,7 @@ private:
     std::map<std::string, Control *> m_controls;
     std::function<void(const std::string &)> m_errorBox;
     Journal *m_journal = nullptr;
+    StationObserver *m_observer = nullptr;
     bool m_ended = false;
     bool m_frozen = false;
     std::uint64_t m_handled = 0;

@@ -1,15 +1,19 @@
 // vantor-sim: runs the operator station on the virtual clock from a scenario script.
 #include "attach.h"
 #include "journal_export.h"
+#include "records/record_keeper.h"
+#include "records/review_rules.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
+#include "session_report.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -32,10 +36,13 @@ int attach(const std::string &to, const std::string &dir, const std::string &scr
     return vantor::attach(to, script, std::cout, std::cerr);
 }
 
-const char usage[] = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
-                     "   (SCRIPT or standard input)\n"
-                     "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
-                     "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
+const char usage[]
+    = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
+      "   (SCRIPT or standard input)\n"
+      "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
+      "       vantor-sim [--dir DIR] [--rules FILE] --report SESSION_DIR > report.html\n"
+      "       vantor-sim --default-rules > review.rules\n"
+      "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
 
 int exportSession(const std::string &sessionDir)
 {
@@ -43,6 +50,42 @@ int exportSession(const std::string &sessionDir)
     if (!result.problem.empty())
         std::cerr << "vantor-sim: " << result.problem << '\n';
     return result.ok ? 0 : 2;
+}
+
+// The rules: the file given, else review.rules in the working directory, else the defaults.
+bool readRules(const std::string &given, std::string &text, std::string &name)
+{
+    name = given.empty() ? "review.rules" : given;
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        if (!given.empty()) {
+            std::cerr << "vantor-sim: cannot read " << given << '\n';
+            return false;
+        }
+        text = vantor::defaultReviewRules();
+        name = "the default rules";
+        return true;
+    }
+    std::ostringstream all;
+    all << file.rdbuf();
+    text = all.str();
+    return true;
+}
+
+int reportSession(const std::string &sessionDir, const std::string &rulesFile)
+{
+    std::string rules;
+    std::string rulesName;
+    if (!readRules(rulesFile, rules, rulesName))
+        return 2;
+    std::ostringstream html;
+    const std::string problem = vantor::reportSession(sessionDir, rules, rulesName, html);
+    if (!problem.empty()) {
+        std::cerr << "vantor-sim: " << problem << '\n';
+        return 2;
+    }
+    std::cout << html.str();
+    return 0;
 }
 
 } // namespace
@@ -53,6 +96,8 @@ int main(int argc, char **argv)
     std::string attachTo;
     std::string scriptPath;
     std::string recordDir;
+    std::string reportDir;
+    std::string rulesFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
             dir = argv[++i];
@@ -62,6 +107,13 @@ int main(int argc, char **argv)
             recordDir = argv[++i];
         } else if (std::strcmp(argv[i], "--export") == 0 && i + 1 < argc) {
             return exportSession(argv[++i]);
+        } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
+            reportDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--rules") == 0 && i + 1 < argc) {
+            rulesFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--default-rules") == 0) {
+            std::cout << vantor::defaultReviewRules();
+            return 0;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << usage;
             return 0;
@@ -78,11 +130,17 @@ int main(int argc, char **argv)
     // Relative to where vantor-sim was started, not to --dir.
     if (!recordDir.empty())
         recordDir = std::filesystem::absolute(recordDir).string();
+    if (!reportDir.empty())
+        reportDir = std::filesystem::absolute(reportDir).string();
+    if (!rulesFile.empty())
+        rulesFile = std::filesystem::absolute(rulesFile).string();
     // The station works in its directory exactly as the panel does in its own.
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
         std::cerr << "vantor-sim: cannot enter " << dir << '\n';
         return 2;
     }
+    if (!reportDir.empty())
+        return reportSession(reportDir, rulesFile);
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) {
         std::cerr << "vantor-sim: cannot tell the working directory\n";
@@ -110,6 +168,13 @@ int main(int argc, char **argv)
         }
         runner.setJournal(journal.get());
     }
+    // The records go to Journal.db beside the station's files, under the recording's name.
+    const std::string sessionId = recordDir.empty()
+        ? "vantor-sim " + vantor::wallClockNow()
+        : std::filesystem::path(recordDir).filename().string();
+    vantor::RecordKeeper records(std::string(cwd) + "/" + vantor::records::fileName, sessionId,
+                                 journal.get());
+    runner.setObserver(&records);
     const int status = runner.run(script);
     runner.endRecording();
     return status;

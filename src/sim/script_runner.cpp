@@ -252,6 +252,7 @@ void ScriptRunner::startStation()
     m_station = std::make_unique<Station>(m_workDir);
     m_station->setJournal(m_journal);
     showErrorsHere();
+    m_station->setObserver(m_observer);
     m_station->start();
 }
 

@@ -14,6 +14,7 @@ namespace vantor {
 
 class Journal;
 class Station;
+class StationObserver;
 
 // Runs a scenario script against a station on the virtual clock and prints what the
 // controls show. Exit status: 0 all expects held, 1 some failed, 2 script error.
@@ -40,6 +41,8 @@ public:
     std::string answer(const std::string &line);
     // Every station this runner starts journals its inputs into `journal`.
     void setJournal(Journal *journal) { m_journal = journal; }
+    // Every station this runner starts is observed by `observer` (Journal.db's records).
+    void setObserver(StationObserver *observer) { m_observer = observer; }
     // Marks in the journal where the recording stops, so that an export runs on to the
     // same moment; nothing while no station runs.
     void endRecording();
@@ -96,6 +99,7 @@ private:
     std::function<void(int)> m_setSpeed;
     std::function<void(std::unique_ptr<Station>)> m_replace;
     Journal *m_journal = nullptr;
+    StationObserver *m_observer = nullptr;
     int m_line = 0;
     bool m_failed = false;
     // Station time of the stations ended so far.

@@ -322,6 +322,8 @@ void ScriptRunner::replay(const std::vector<JournalEntry> &entries, long long un
         return;
     next->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
     next->setJournal(m_journal);
+    // The records go on from that moment; what they kept of the abandoned way stays.
+    next->setObserver(m_observer);
     if (m_borrowed) {
         m_borrowed = next.get();
         m_replace(std::move(next));

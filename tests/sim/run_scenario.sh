@@ -4,7 +4,8 @@
 #   NAME.edb       Recepts.edb to start with, copied as it is
 #   NAME.sql       SQL run on a fresh Recepts.edb (recipes to start with)
 #   NAME.prepare   shell commands run in the directory before the script
-#   NAME.check     shell commands run in the directory afterwards; they must succeed
+#   NAME.check     shell commands run in the directory afterwards, with vantor-sim as $SIM;
+#                  they must succeed
 #   NAME.out       the exact output vantor-sim must print
 #   NAME.ini.after the Vantor.ini the run must leave (UTF-8 here)
 #   NAME.status    the exit status vantor-sim must return (default 0)
@@ -42,7 +43,7 @@ if [ -f "$base.ini.after" ] && ! diff -u "$base.ini.after" <(iconv -f CP1251 -t 
     echo "Vantor.ini differs from $(basename "$base.ini.after")"
     failed=1
 fi
-if [ -f "$base.check" ] && ! (cd "$dir" && bash -e "$base.check"); then
+if [ -f "$base.check" ] && ! (cd "$dir" && SIM=$sim bash -e "$base.check"); then
     echo "$(basename "$base.check") failed"
     failed=1
 fi

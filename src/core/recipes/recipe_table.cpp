@@ -387,6 +387,8 @@ void RecipeTable::Post()
     if (!inserting)
         removeRow(editedIndex);
     placeRow(rowid);
+    if (m_written)
+        m_written(true, r.NAME);
 }
 
 void RecipeTable::Delete()
@@ -402,8 +404,11 @@ void RecipeTable::Delete()
         fail(sqliteReason(sqlite3_errcode(m_db)) + ": рецепт не удалён");
     if (sqlite3_changes(m_db) == 0)
         forgetGoneRow(m_rowids[index]);
+    const std::string name = m_names[index];
     removeRow(index);
     m_eof = m_rowids.empty();
+    if (m_written)
+        m_written(false, name);
 }
 
 // The list follows a change the station made itself without reading the table again:

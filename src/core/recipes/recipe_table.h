@@ -39,6 +39,11 @@ public:
     // program is tried again at the next `open`.
     void setUp();
     bool available() const { return m_db != nullptr; }
+    // Told of every recipe stored (true) or deleted (false), once it is in the file.
+    void onWritten(std::function<void(bool stored, const std::string &name)> written)
+    {
+        m_written = std::move(written);
+    }
     const std::string &path() const { return m_path; }
 
     // `Active`: opening lists the records in index order; the first is current. The list
@@ -95,6 +100,7 @@ private:
 
     std::string m_path;
     sqlite3 *m_db = nullptr;
+    std::function<void(bool, const std::string &)> m_written;
     std::string m_unavailable; // why the file could not be used, when it could not
     bool m_lockedAtSetUp = false;
     bool m_open = false;

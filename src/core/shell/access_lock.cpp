@@ -65,6 +65,8 @@ void AccessLock::StorePassword()
 {
     // Never kept in clear: the settings file gets the salted hash.
     m_passwords.stored = hashPassword(m_keyboard.EnteredText);
+    if (m_passwords.changed)
+        m_passwords.changed();
 }
 
 } // namespace vantor

@@ -22,6 +22,7 @@ public:
         std::string &stored; // this lock's, as the settings file holds it
         const std::string &service; // opens any lock
         std::function<bool()> storedKnown; // false while the settings file cannot be read
+        std::function<void()> changed; // a new password has been stored
     };
     AccessLock(ColorButtonControl &button, std::vector<ColorButtonControl *> guarded,
                Passwords passwords, Keyboard &keyboard, Control &mainWindow, KeyboardMode checkMode,

@@ -141,6 +141,7 @@ void MainWindow::refresh()
         m_shownRevision = m_station->revision();
         m_projection.sync();
         raiseNewFrames();
+        emit refreshed();
     }
     if (m_station->ended() && !m_endReported) {
         m_endReported = true;

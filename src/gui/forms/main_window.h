@@ -53,6 +53,8 @@ public:
 signals:
     // The shutdown has run: the program should end.
     void stationEnded();
+    // An event has changed the control model and the widgets show it now.
+    void refreshed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

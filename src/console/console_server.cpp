@@ -1,0 +1,495 @@
+#include "console_server.h"
+
+#include <QAbstractHttpServer>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "client_message.h"
+#include "plant_state.h"
+#include "records_routes.h"
+#include "station.h"
+
+namespace vantor::console {
+
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+
+// The files of the page, from the program's resources.
+struct PageFile
+{
+    const char *path;
+    const char *resource;
+    const char *type;
+};
+
+constexpr PageFile pageFiles[] = {
+    {"/", ":/console/index.html", "text/html; charset=utf-8"},
+    {"/console.css", ":/console/console.css", "text/css; charset=utf-8"},
+    {"/console.js", ":/console/console.js", "text/javascript; charset=utf-8"},
+    {"/charts.js", ":/console/charts.js", "text/javascript; charset=utf-8"},
+    {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
+};
+
+constexpr char cookieName[] = "vantor_console";
+// What a page may leave unread before it is dropped.
+constexpr qint64 maxUnwritten = 8 << 20;
+
+constexpr char pagePolicy[] = "default-src 'self'; connect-src 'self'; img-src 'self' data:; "
+                              "frame-ancestors 'self'";
+
+struct Extra
+{
+    QByteArray cookie;
+    // Saved under this name rather than shown.
+    QByteArray download;
+    QByteArray policy = pagePolicy;
+};
+
+void respond(QHttpServerResponder &responder, Status status, const QByteArray &type,
+             const QByteArray &body, const Extra &extra = {})
+{
+    responder.writeStatusLine(status);
+    responder.writeHeader("Content-Type", type);
+    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+    responder.writeHeader("Cache-Control", "no-store");
+    responder.writeHeader("X-Content-Type-Options", "nosniff");
+    responder.writeHeader("Referrer-Policy", "no-referrer");
+    responder.writeHeader("Content-Security-Policy", extra.policy);
+    if (!extra.cookie.isEmpty())
+        responder.writeHeader("Set-Cookie", extra.cookie);
+    if (!extra.download.isEmpty())
+        responder.writeHeader("Content-Disposition",
+                              "attachment; filename=\"" + extra.download + '"');
+    responder.writeBody(body);
+}
+
+QJsonArray trendRows(const std::vector<TrendSample> &samples, std::size_t from)
+{
+    QJsonArray rows;
+    for (std::size_t i = from; i < samples.size(); ++i) {
+        const TrendSample &s = samples[i];
+        rows.append(QJsonArray{static_cast<qint64>(s.sessionMs), s.weight, s.ovenTemperature,
+                               s.setPoint, s.speedStep});
+    }
+    return rows;
+}
+
+// The trends as the trainer keeps them, one row per sample.
+QByteArray trendsCsv(const std::vector<TrendSample> &samples)
+{
+    QByteArray csv = "session_s,weight_kg,oven_temperature_c,set_point_c,speed_step\r\n";
+    for (const TrendSample &s : samples)
+        csv += QByteArray::number(static_cast<double>(s.sessionMs) / 1000, 'f', 3) + ','
+            + QByteArray::number(s.weight) + ',' + QByteArray::number(s.ovenTemperature) + ','
+            + QByteArray::number(s.setPoint) + ',' + QByteArray::number(s.speedStep + 1) + "\r\n";
+    return csv;
+}
+
+QJsonArray timelineRows(const std::deque<TimelineEvent> &events)
+{
+    QJsonArray rows;
+    for (const TimelineEvent &e : events)
+        rows.append(QJsonArray{static_cast<qint64>(e.sessionMs), QLatin1String(kindName(e.kind)),
+                               QString::fromStdString(e.text)});
+    return rows;
+}
+
+QJsonArray malfunctionNames()
+{
+    QJsonArray names;
+    for (const std::string_view name : Malfunctions::names)
+        names.append(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    return names;
+}
+
+QByteArray json(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorMessage(const QString &text, const QJsonValue &id = {})
+{
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("error")},
+                        {QStringLiteral("message"), text}};
+    if (!id.isUndefined())
+        message.insert(QStringLiteral("id"), id);
+    return json(message);
+}
+
+} // namespace
+
+// Qt's HTTP server with every request handed to the console.
+class HttpFront : public QAbstractHttpServer
+{
+public:
+    using Handler = std::function<bool(const QHttpServerRequest &, QTcpSocket *)>;
+    explicit HttpFront(Handler handler)
+        : m_handler(std::move(handler))
+    {
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        return m_handler(request, socket);
+    }
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
+    {
+        QHttpServerResponder responder = makeResponder(request, socket);
+        respond(responder, Status::NotFound, "text/plain; charset=utf-8", "not found\n");
+    }
+
+private:
+    friend class ConsoleServer;
+    Handler m_handler;
+};
+
+struct ConsoleServer::Client
+{
+    std::unique_ptr<QWebSocket> socket;
+    std::size_t trendsSent = 0;
+    std::uint64_t trendGeneration = 0;
+    std::uint64_t timelineVersion = 0;
+    // Sent but not yet taken by the client's end of the connection.
+    qint64 unwritten = 0;
+};
+
+ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
+                             AccessToken token, std::string journalPath, Limits limits,
+                             QObject *parent)
+    : QObject(parent)
+    , m_station(&station)
+    , m_execute(std::move(execute))
+    , m_sessionClock(std::move(sessionClock))
+    , m_token(std::move(token))
+    , m_limits(limits)
+    , m_http(std::make_unique<HttpFront>(
+          [this](const QHttpServerRequest &r, QTcpSocket *s) { return handleRequest(r, s); }))
+    , m_queue(limits.queueCapacity)
+    , m_trends(limits.trendCapacity)
+    , m_timeline(std::move(journalPath), limits.timelineCapacity)
+{
+    connect(m_http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
+            &ConsoleServer::acceptWebSockets);
+    m_runTimer.setSingleShot(true);
+    m_runTimer.setInterval(0);
+    connect(&m_runTimer, &QTimer::timeout, this, &ConsoleServer::runQueued);
+    m_pushTimer.setSingleShot(true);
+    connect(&m_pushTimer, &QTimer::timeout, this, &ConsoleServer::push);
+    m_sincePush.start();
+}
+
+ConsoleServer::~ConsoleServer()
+{
+    for (auto &client : m_clients)
+        client->socket->disconnect(this);
+}
+
+bool ConsoleServer::listen(const QHostAddress &host, quint16 port)
+{
+    m_port = m_http->listen(host, port);
+    if (m_port == 0) {
+        m_error = QStringLiteral("cannot listen on %1:%2").arg(host.toString()).arg(port);
+        return false;
+    }
+    m_host = host;
+    sample();
+    return true;
+}
+
+QString ConsoleServer::address() const
+{
+    const QString host = m_host.protocol() == QAbstractSocket::IPv6Protocol
+        ? QStringLiteral("[%1]").arg(m_host.toString())
+        : m_host.toString();
+    return QStringLiteral("http://%1:%2/?token=%3")
+        .arg(host)
+        .arg(m_port)
+        .arg(QString::fromStdString(m_token.text()));
+}
+
+void ConsoleServer::log(const QString &line) const
+{
+    if (m_log)
+        m_log(line);
+    else
+        std::fprintf(stderr, "vantor-station: console: %s\n", qPrintable(line));
+}
+
+std::string ConsoleServer::offeredToken(const QHttpServerRequest &request) const
+{
+    const QString inQuery = request.query().queryItemValue(QStringLiteral("token"));
+    if (!inQuery.isEmpty())
+        return inQuery.toStdString();
+    const QByteArray authorization = request.value("Authorization");
+    if (authorization.startsWith("Bearer "))
+        return authorization.mid(7).trimmed().toStdString();
+    for (const QByteArray &part : request.value("Cookie").split(';')) {
+        const QByteArray pair = part.trimmed();
+        if (pair.startsWith(QByteArray(cookieName) + '='))
+            return pair.mid(qsizetype(sizeof cookieName)).toStdString();
+    }
+    return {};
+}
+
+bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    QHttpServerResponder responder = HttpFront::makeResponder(request, socket);
+    const QString path = request.url().path();
+    const std::string offered = offeredToken(request);
+    // Qt's server passes a WebSocket upgrade on to the WebSocket server only when it was
+    // handled here, and drops the connection otherwise.
+    const bool upgrade = request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+    if (!m_token.admits(offered)) {
+        // The path only: a query could hold a token, right or nearly so.
+        log(QStringLiteral("refused %1 from %2: %3")
+                .arg(path, socket->peerAddress().toString(),
+                     offered.empty() ? QStringLiteral("no token") : QStringLiteral("wrong token")));
+        respond(responder, Status::Unauthorized, "text/plain; charset=utf-8",
+                "401: the console needs the token of the address that the station printed at "
+                "its start\n");
+        return !upgrade;
+    }
+    if (upgrade)
+        return true;
+    if (request.method() != QHttpServerRequest::Method::Get) {
+        respond(responder, Status::MethodNotAllowed, "text/plain; charset=utf-8",
+                "the console's pages are only read\n");
+        return true;
+    }
+    if (path == QLatin1String("/records/review") && m_markNow) {
+        const QString asked
+            = request.query().queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
+        if (asked.isEmpty() || asked.toStdString() == m_runningSession)
+            m_markNow();
+    }
+    if (const auto answer = recordsAnswer(m_station->workDir(), path, request.query())) {
+        respond(responder, static_cast<Status>(answer->status), answer->type, answer->body,
+                {{},
+                 answer->fileName,
+                 answer->contentPolicy.isEmpty() ? pagePolicy : answer->contentPolicy});
+        return true;
+    }
+    if (path == QLatin1String("/trends.csv")) {
+        respond(responder, Status::Ok, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));
+        return true;
+    }
+    for (const PageFile &file : pageFiles) {
+        if (path != QLatin1String(file.path))
+            continue;
+        QFile resource(QLatin1String(file.resource));
+        if (!resource.open(QIODevice::ReadOnly))
+            return false;
+        // The page's own files and its WebSocket need no token in their address after this.
+        const QByteArray cookie = QByteArray(cookieName) + '=' + QByteArray::fromStdString(offered)
+            + "; Path=/; HttpOnly; SameSite=Strict";
+        respond(responder, Status::Ok, file.type, resource.readAll(), {cookie, {}, pagePolicy});
+        return true;
+    }
+    return false;
+}
+
+void ConsoleServer::acceptWebSockets()
+{
+    while (m_http->hasPendingWebSocketConnections())
+        admit(m_http->nextPendingWebSocketConnection());
+}
+
+void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
+{
+    const QString peer = socket->peerAddress().toString();
+    QWebSocket *raw = socket.get();
+    // The token was checked with the upgrade request. A page of another site could still
+    // have a browser open a WebSocket here; only this console's own page may.
+    const QString origin = socket->origin();
+    const QByteArray host = socket->request().rawHeader("Host");
+    if (!origin.isEmpty() && origin != QStringLiteral("http://") + QString::fromLatin1(host)) {
+        log(QStringLiteral("refused a live connection from %1: page of another origin").arg(peer));
+        raw->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                   QStringLiteral("only the console's own page may connect"));
+        connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
+        (void)socket.release();
+        return;
+    }
+    if (clientCount() >= m_limits.maxClients) {
+        log(QStringLiteral("refused a live connection from %1: %2 clients already")
+                .arg(peer)
+                .arg(m_limits.maxClients));
+        raw->sendTextMessage(QString::fromUtf8(
+            errorMessage(QStringLiteral("the console has %1 clients already; close one and reload")
+                             .arg(m_limits.maxClients))));
+        raw->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("too many clients"));
+        connect(raw, &QWebSocket::disconnected, raw, &QObject::deleteLater);
+        (void)socket.release();
+        return;
+    }
+
+    auto client = std::make_unique<Client>();
+    client->socket = std::move(socket);
+    Client *c = client.get();
+    m_clients.push_back(std::move(client));
+    raw->setMaxAllowedIncomingMessageSize(16 * static_cast<quint64>(maxMessageBytes));
+    connect(raw, &QWebSocket::textMessageReceived, this,
+            [this, c](const QString &text) { receive(c, text); });
+    connect(raw, &QWebSocket::binaryMessageReceived, this, [raw] {
+        raw->sendTextMessage(QString::fromUtf8(
+            errorMessage(QStringLiteral("the console takes text messages only"))));
+    });
+    connect(raw, &QWebSocket::disconnected, this, [this, c] { drop(c); });
+    connect(raw, &QWebSocket::bytesWritten, this,
+            [c](qint64 bytes) { c->unwritten = std::max<qint64>(0, c->unwritten - bytes); });
+
+    const QJsonObject state = plantState(*m_station);
+    raw->sendTextMessage(QString::fromUtf8(stateMessage(*c, state, true)));
+}
+
+void ConsoleServer::drop(Client *client)
+{
+    const auto it = std::find_if(m_clients.begin(), m_clients.end(),
+                                 [client](const auto &c) { return c.get() == client; });
+    if (it == m_clients.end())
+        return;
+    // Not here, inside its own signal: at the next turn.
+    QWebSocket *socket = (*it)->socket.release();
+    socket->disconnect(this);
+    socket->deleteLater();
+    m_clients.erase(it);
+}
+
+void ConsoleServer::receive(Client *client, const QString &text)
+{
+    QWebSocket *socket = client->socket.get();
+    QString error;
+    const std::optional<ClientMessage> message = parseClientMessage(text.toUtf8(), error);
+    if (!message) {
+        socket->sendTextMessage(QString::fromUtf8(errorMessage(error)));
+        return;
+    }
+    const qint64 id = message->id;
+    const QString line = message->line;
+    QPointer<QWebSocket> to(socket);
+    const bool queued = m_queue.push(
+        {line.toStdString(), [to, id, line](const std::string &answer) {
+             // A client gone meanwhile: the command ran all the same.
+             if (!to)
+                 return;
+             to->sendTextMessage(QString::fromUtf8(
+                 json(QJsonObject{{QStringLiteral("type"), QStringLiteral("answer")},
+                                  {QStringLiteral("id"), id},
+                                  {QStringLiteral("line"), line},
+                                  {QStringLiteral("answer"), QString::fromStdString(answer)}})));
+         }});
+    if (!queued) {
+        socket->sendTextMessage(QString::fromUtf8(errorMessage(
+            QStringLiteral("the panel is busy: %1 commands wait already; \"%2\" was not run")
+                .arg(m_queue.capacity())
+                .arg(line),
+            id)));
+        return;
+    }
+    if (!m_runTimer.isActive())
+        m_runTimer.start();
+}
+
+void ConsoleServer::runQueued()
+{
+    m_queue.runSome(m_limits.commandsPerTurn, m_execute);
+    stationChanged();
+    if (!m_queue.empty())
+        m_runTimer.start();
+}
+
+void ConsoleServer::followStation(const Station &station)
+{
+    m_station = &station;
+    stationChanged();
+}
+
+void ConsoleServer::stationChanged()
+{
+    sample();
+    if (m_pushTimer.isActive())
+        return;
+    const qint64 since = m_sincePush.elapsed();
+    m_pushTimer.start(
+        since >= m_limits.pushIntervalMs ? 0 : static_cast<int>(m_limits.pushIntervalMs - since));
+}
+
+void ConsoleServer::sample()
+{
+    const std::int64_t now = m_sessionClock();
+    const auto &setPoints = m_station->settings().OvenSetPoints;
+    const int step = m_station->oven().SpeedStep;
+    const int setPoint = step >= 0 && step < static_cast<int>(setPoints.size())
+        ? setPoints[static_cast<std::size_t>(step)]
+        : 0;
+    m_trends.add({now, m_station->plant().CurrentWeight(), m_station->plant().OvenTemperature,
+                  setPoint, step});
+    m_timeline.observe(*m_station, now);
+}
+
+void ConsoleServer::push()
+{
+    m_sincePush.restart();
+    m_timeline.readJournal();
+    if (m_clients.empty())
+        return;
+    const QJsonObject state = plantState(*m_station);
+    std::vector<Client *> stuck;
+    for (auto &client : m_clients) {
+        // A page that takes nothing in gets nothing more: its state would pile up here.
+        if (client->unwritten > maxUnwritten) {
+            stuck.push_back(client.get());
+            continue;
+        }
+        client->unwritten += client->socket->sendTextMessage(
+            QString::fromUtf8(stateMessage(*client, state, false)));
+    }
+    for (Client *client : stuck) {
+        log(QStringLiteral("dropped a live connection from %1: it reads nothing")
+                .arg(client->socket->peerAddress().toString()));
+        client->socket->abort();
+        drop(client);
+    }
+}
+
+QByteArray ConsoleServer::stateMessage(Client &client, const QJsonObject &state, bool hello)
+{
+    QJsonObject message{{QStringLiteral("type"), QStringLiteral("state")},
+                        {QStringLiteral("now"), static_cast<qint64>(m_sessionClock())},
+                        {QStringLiteral("state"), state},
+                        {QStringLiteral("queued"), static_cast<int>(m_queue.size())}};
+    if (hello) {
+        message.insert(QStringLiteral("malfunctionNames"), malfunctionNames());
+        message.insert(QStringLiteral("queueCapacity"), static_cast<int>(m_queue.capacity()));
+    }
+    const auto &samples = m_trends.samples();
+    if (hello || client.trendGeneration != m_trends.generation()) {
+        message.insert(QStringLiteral("trendsReset"), true);
+        client.trendsSent = 0;
+        client.trendGeneration = m_trends.generation();
+    }
+    if (client.trendsSent < samples.size()) {
+        message.insert(QStringLiteral("trends"), trendRows(samples, client.trendsSent));
+        client.trendsSent = samples.size();
+    }
+    if (hello || client.timelineVersion != m_timeline.version()) {
+        message.insert(QStringLiteral("timeline"), timelineRows(m_timeline.events()));
+        client.timelineVersion = m_timeline.version();
+    }
+    return json(message);
+}
+
+} // namespace vantor::console

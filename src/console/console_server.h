@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access_token.h"
+#include "command_queue.h"
+#include "session_timeline.h"
+#include "trend_buffer.h"
+
+class QHttpServerRequest;
+class QTcpSocket;
+class QWebSocket;
+
+namespace vantor {
+class Station;
+}
+
+namespace vantor::console {
+
+class HttpFront;
+
+// The trainer's console: a page served over HTTP and a WebSocket on which the page gets the
+// plant's state, trends and timeline, and sends lines of the command language. It runs in
+// the panel's event loop and reads the station only between events; the lines it receives
+// wait in a bounded queue and run a few per turn through `execute`, the same path as the
+// control socket's. Every request and every WebSocket needs the access token.
+class ConsoleServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs one command line as an event of the panel and returns its answer.
+    using Execute = std::function<std::string(const std::string &line)>;
+    // The session time now, in milliseconds (what `print Now` shows).
+    using SessionClock = std::function<std::int64_t()>;
+    using Log = std::function<void(const QString &line)>;
+
+    struct Limits
+    {
+        int maxClients = 32;
+        std::size_t queueCapacity = 64;
+        // Commands run per turn of the event loop: the panel's timers come between.
+        std::size_t commandsPerTurn = 4;
+        int pushIntervalMs = 100;
+        std::size_t trendCapacity = 8192;
+        std::size_t timelineCapacity = 4000;
+    };
+
+    ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
+                  AccessToken token, std::string journalPath, Limits limits,
+                  QObject *parent = nullptr);
+    ~ConsoleServer() override;
+
+    // False, with the reason in errorString(), when the address cannot be taken.
+    bool listen(const QHostAddress &host, quint16 port);
+    quint16 port() const { return m_port; }
+    QString errorString() const { return m_error; }
+    // The address to open, with the token.
+    QString address() const;
+    // Where refused requests and connections are told; stderr unless set.
+    void setLog(Log log) { m_log = std::move(log); }
+    // To be called after every event of the station: samples the trends and the timeline,
+    // and sends the state to the page, at most every pushIntervalMs.
+    void stationChanged();
+    // The running session's name in the records, and what marks its journal at this moment:
+    // a review replays a session up to its journal's last line, so the running one's is
+    // marked before its review is made.
+    void setRunningSession(std::string id, std::function<void()> markNow)
+    {
+        m_runningSession = std::move(id);
+        m_markNow = std::move(markNow);
+    }
+    // Another station runs from now on (the session taken back or a snapshot loaded).
+    void followStation(const Station &station);
+    int clientCount() const { return static_cast<int>(m_clients.size()); }
+
+private:
+    struct Client;
+
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket);
+    std::string offeredToken(const QHttpServerRequest &request) const;
+    void acceptWebSockets();
+    void admit(std::unique_ptr<QWebSocket> socket);
+    void receive(Client *client, const QString &text);
+    void drop(Client *client);
+    void runQueued();
+    void sample();
+    void push();
+    QByteArray stateMessage(Client &client, const QJsonObject &state, bool hello);
+    void log(const QString &line) const;
+
+    const Station *m_station;
+    Execute m_execute;
+    SessionClock m_sessionClock;
+    AccessToken m_token;
+    Limits m_limits;
+    std::unique_ptr<HttpFront> m_http;
+    quint16 m_port = 0;
+    QHostAddress m_host;
+    QString m_error;
+    Log m_log;
+    std::vector<std::unique_ptr<Client>> m_clients;
+    CommandQueue m_queue;
+    QTimer m_runTimer;
+    TrendBuffer m_trends;
+    SessionTimeline m_timeline;
+    QTimer m_pushTimer;
+    QElapsedTimer m_sincePush;
+    std::string m_runningSession;
+    std::function<void()> m_markNow;
+};
+
+} // namespace vantor::console

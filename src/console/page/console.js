@@ -1,0 +1,255 @@
+// The instructor console: the plant's state, the trainer's commands and the session's story,
+// live over one WebSocket. Commands go as lines of the station's command language.
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const token = new URLSearchParams(location.search).get('token') || '';
+
+let socket = null;
+let nextId = 1;
+const sent = new Map();
+let trends = [];
+let timeline = [];
+let now = 0;
+let kindsShown = new Set(['input', 'malfunction', 'fault', 'batch', 'run']);
+
+function seconds(ms) {
+  const s = ms / 1000;
+  return Number.isInteger(s) ? String(s) : s.toFixed(3).replace(/0+$/, '');
+}
+
+function clock(ms) {
+  const total = Math.floor(ms / 1000);
+  const h = Math.floor(total / 3600), m = Math.floor(total / 60) % 60, s = total % 60;
+  const mm = String(m).padStart(h ? 2 : 1, '0'), ss = String(s).padStart(2, '0');
+  return (h ? h + ':' : '') + mm + ':' + ss;
+}
+
+function el(tag, attrs = {}, ...children) {
+  const e = document.createElement(tag);
+  for (const [k, v] of Object.entries(attrs)) {
+    if (k === 'class') e.className = v;
+    else if (k.startsWith('on')) e.addEventListener(k.slice(2), v);
+    else e.setAttribute(k, v);
+  }
+  for (const c of children) e.append(c);
+  return e;
+}
+
+function showMessage(text, kind = 'error') {
+  const box = $('message');
+  box.textContent = text;
+  box.className = kind;
+  box.hidden = false;
+  clearTimeout(showMessage.timer);
+  showMessage.timer = setTimeout(() => { box.hidden = true; }, 8000);
+}
+
+// --- the link ------------------------------------------------------------------------------
+
+function connect() {
+  const scheme = location.protocol === 'https:' ? 'wss:' : 'ws:';
+  socket = new WebSocket(`${scheme}//${location.host}/live?token=${encodeURIComponent(token)}`);
+  socket.onopen = () => {
+    setLink(true);
+    if ($('timeline').classList.contains('active')) send('snapshot list');
+  };
+  socket.onmessage = (event) => {
+    let message;
+    try { message = JSON.parse(event.data); } catch { return; }
+    if (message.type === 'state') onState(message);
+    else if (message.type === 'answer') onAnswer(message);
+    else if (message.type === 'error') onError(message);
+  };
+  socket.onclose = (event) => {
+    setLink(false, event.reason);
+    setTimeout(connect, 2000);
+  };
+}
+
+function setLink(up, reason) {
+  const link = $('link');
+  link.textContent = up ? 'live' : 'disconnected' + (reason ? ': ' + reason : '');
+  link.className = 'badge ' + (up ? 'link-up' : 'link-down');
+  if (!up && reason) showMessage('The station closed the console\'s connection: ' + reason);
+}
+
+function send(line) {
+  if (!socket || socket.readyState !== WebSocket.OPEN) {
+    showMessage('Not connected to the station; "' + line + '" was not sent.');
+    return;
+  }
+  const id = nextId++;
+  const item = el('li', { class: 'pending' }, el('code', {}, line), el('span', {}, '…'));
+  $('answers').prepend(item);
+  while ($('answers').children.length > 30) $('answers').lastChild.remove();
+  sent.set(id, item);
+  socket.send(JSON.stringify({ id, line }));
+}
+
+function onAnswer(message) {
+  const item = sent.get(message.id);
+  sent.delete(message.id);
+  const failed = message.answer.startsWith('error');
+  if (item) {
+    item.className = failed ? 'failed' : 'done';
+    item.lastChild.textContent = message.answer;
+  }
+  if (failed) showMessage(`"${message.line}" — ${message.answer}`);
+  if (message.line.startsWith('snapshot list') && !failed) showSnapshots(message.answer);
+  else if (message.line.startsWith('snapshot save') && !failed) send('snapshot list');
+}
+
+function onError(message) {
+  const item = message.id !== undefined ? sent.get(message.id) : null;
+  if (item) {
+    sent.delete(message.id);
+    item.className = 'failed';
+    item.lastChild.textContent = message.message;
+  }
+  showMessage(message.message);
+}
+
+// --- the state ------------------------------------------------------------------------------
+
+function onState(message) {
+  now = message.now;
+  const s = message.state;
+  if (message.malfunctionNames) buildMalfunctions(message.malfunctionNames);
+  if (message.trendsReset) trends = [];
+  if (message.trends) trends.push(...message.trends);
+  if (message.timeline) { timeline = message.timeline; drawTimeline(); }
+  $('now').textContent = clock(now);
+  const run = s.ended ? 'station closed' : !s.running ? 'idle' : s.paused ? 'paused' : 'producing';
+  $('run-state').textContent = run;
+  $('run-state').className = 'badge run-' + run.replace(' ', '-');
+  $('frozen').hidden = !s.frozen;
+  $('s-run').textContent = run;
+  $('s-recipe').textContent = s.recipe || '—';
+  $('s-batches').textContent = s.batchCount;
+  $('s-doser-batch').textContent = s.doserBatch;
+  $('s-mixer-batch').textContent = s.mixerBatch;
+  $('s-doser').textContent = `${s.doserText || '—'} (phase ${s.doserPhase})`;
+  $('s-mixer').textContent = `${s.mixerText || '—'} (phase ${s.mixerPhase})`;
+  $('s-weight').textContent = s.weight;
+  $('s-bins').replaceChildren(...s.binWeights.map((w, i) =>
+    el('span', { id: `s-bin${i + 1}` }, `bin ${i + 1}: `, el('b', {}, String(w)), ' kg',
+      s.binCaptions[i] ? el('em', {}, ' ' + s.binCaptions[i]) : '')));
+  $('s-oven').textContent = s.ovenTemperature;
+  $('s-step').textContent = `${s.speedStep + 1} of ${s.ovenSetPoints.length}`;
+  $('s-setpoint').textContent = `${s.ovenSetPoints[s.speedStep] ?? '—'} °C`;
+  drawLamps(s.lamps);
+  markMalfunctions(s.malfunctions);
+  if ($('trends').classList.contains('active')) Charts.draw(trends);
+}
+
+function drawLamps(lamps) {
+  const groups = new Map();
+  for (const lamp of lamps) {
+    if (!groups.has(lamp.group)) groups.set(lamp.group, []);
+    groups.get(lamp.group).push(lamp);
+  }
+  const box = $('lamps');
+  box.replaceChildren(...[...groups].map(([group, list]) =>
+    el('div', { class: 'lamp-group' }, el('h3', {}, group), ...list.map((lamp) =>
+      el('span', {
+        class: 'lamp' + (lamp.lit ? (lamp.alarm ? ' lit alarm' : ' lit') : ''),
+        'data-lamp': lamp.name,
+        'data-lit': lamp.lit ? '1' : '0',
+      }, lamp.name)))));
+}
+
+function buildMalfunctions(names) {
+  const box = $('malfunctions');
+  if (box.children.length) return;
+  for (const name of names) {
+    const delayed = (word) => {
+      const after = parseFloat($('delay').value) || 0;
+      send(`malfunction ${name} ${word}` + (after > 0 ? ` after ${seconds(Math.round(after * 1000))}` : ''));
+    };
+    box.append(el('div', { class: 'malfunction', 'data-name': name },
+      el('span', {}, name.replaceAll('_', ' ')),
+      el('button', { class: 'on', onclick: () => delayed('on') }, 'on'),
+      el('button', { class: 'off', onclick: () => delayed('off') }, 'off')));
+  }
+}
+
+function markMalfunctions(on) {
+  for (const row of $('malfunctions').children)
+    row.classList.toggle('active', on.includes(row.dataset.name));
+}
+
+// --- the timeline and the snapshots ------------------------------------------------------
+
+function drawTimeline() {
+  const filters = $('timeline-filters');
+  if (!filters.children.length) {
+    for (const kind of kindsShown) {
+      const box = el('input', { type: 'checkbox', checked: '' });
+      box.addEventListener('change', () => {
+        if (box.checked) kindsShown.add(kind); else kindsShown.delete(kind);
+        drawTimeline();
+      });
+      filters.append(el('label', { class: 'kind-' + kind }, box, kind));
+    }
+  }
+  const list = $('events');
+  const rows = timeline.filter(([, kind]) => kindsShown.has(kind)).slice(-500).reverse();
+  list.replaceChildren(...rows.map(([ms, kind, text]) => el('li', {
+    class: 'kind-' + kind,
+    title: 'go back to ' + clock(ms),
+    onclick: () => backtrack(ms, text),
+  }, el('time', {}, clock(ms)), el('span', { class: 'kind' }, kind), el('span', {}, text))));
+}
+
+function backtrack(ms, text) {
+  if (!confirm(`Take the session back to ${clock(ms)} (${text})?\n` +
+      'Everything after that moment is set aside as a branch.')) return;
+  send(`backtrack ${seconds(ms)}`);
+}
+
+function showSnapshots(answer) {
+  const names = answer.replace(/^ok ?/, '').split('; ')
+    .filter((w) => w.startsWith('snapshot ')).map((w) => w.slice(9));
+  $('snapshots').replaceChildren(...(names.length ? names.map((name) =>
+    el('li', {}, el('span', {}, name), el('button', {
+      class: 'small',
+      onclick: () => { if (confirm(`Load the snapshot ${name}? The station restarts in its state.`)) send(`snapshot load ${name}`); },
+    }, 'Load'))) : [el('li', { class: 'empty' }, 'no snapshots yet')]));
+}
+
+// --- wiring ----------------------------------------------------------------------------------
+
+function tab(name) {
+  for (const b of document.querySelectorAll('nav button')) b.classList.toggle('active', b.dataset.tab === name);
+  for (const s of document.querySelectorAll('section.tab')) s.classList.toggle('active', s.id === name);
+  if (name === 'trends') Charts.draw(trends);
+  if (name === 'timeline' && socket && socket.readyState === WebSocket.OPEN) send('snapshot list');
+  document.dispatchEvent(new CustomEvent('console-tab', { detail: name }));
+}
+
+window.addEventListener('DOMContentLoaded', () => {
+  for (const b of document.querySelectorAll('nav button')) b.addEventListener('click', () => tab(b.dataset.tab));
+  $('freeze').onclick = () => send('freeze');
+  $('run').onclick = () => send('run');
+  $('set-speed').onclick = () => send(`speed ${$('speed').value}`);
+  $('do-jump').onclick = () => send(`jump ${seconds(Math.round((parseFloat($('jump').value) || 0) * 1000))}`);
+  $('clear-malfunctions').onclick = () => send('malfunction clear');
+  $('snapshot-save').onclick = () => {
+    const name = $('snapshot-name').value.trim();
+    if (!/^[\w.-]+$/.test(name)) { showMessage('A snapshot\'s name is letters, digits, "-", "_" or "."'); return; }
+    send(`snapshot save ${name}`);
+  };
+  $('back').onclick = () => {
+    const back = Math.round((parseFloat($('back-seconds').value) || 0) * 1000);
+    backtrack(Math.max(0, now - back), `${seconds(back)} s ago`);
+  };
+  $('snapshot-refresh').onclick = () => send('snapshot list');
+  $('zoom-out').onclick = () => { Charts.zoom(null); Charts.draw(trends); };
+  Charts.attach($('charts'), () => Charts.draw(trends));
+  const first = location.hash.slice(1);
+  if (first) tab(first);
+  connect();
+});
+
+window.Console = { send, tab, showMessage };

@@ -1,0 +1,109 @@
+// The batch records and the event journal from Journal.db: one session at a time, filtered
+// in the station, downloadable as CSV with the same filter.
+'use strict';
+
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const secs = (ms) => (ms / 1000).toFixed(1);
+  const clock = (ms) => {
+    const t = Math.floor(ms / 1000);
+    return `${Math.floor(t / 60)}:${String(t % 60).padStart(2, '0')}`;
+  };
+
+  function cell(text, cls) {
+    const td = document.createElement('td');
+    td.textContent = text;
+    if (cls) td.className = cls;
+    return td;
+  }
+
+  function query(prefix) {
+    const q = new URLSearchParams();
+    for (const key of ['session', 'kind', 'text', 'from', 'to']) {
+      const input = $(`${prefix}-${key}`);
+      if (input && input.value.trim()) q.set(key, input.value.trim());
+    }
+    return q.toString();
+  }
+
+  async function load(url) {
+    const response = await fetch(url, { credentials: 'same-origin', cache: 'no-store' });
+    const body = await response.json().catch(() => ({ error: `the station answered ${response.status}` }));
+    if (!response.ok) throw new Error(body.error || `the station answered ${response.status}`);
+    return body;
+  }
+
+  async function sessions() {
+    const list = await load('records/sessions');
+    for (const select of [$('batches-session'), $('events-session'), $('review-session')]) {
+      const chosen = select.value;
+      select.replaceChildren(...list.map((s) => new Option(`${s.id} — ${s.batches} batches, ${s.events} events`, s.id)));
+      if (list.some((s) => s.id === chosen)) select.value = chosen;
+      else if (list.length) select.value = list[list.length - 1].id;
+    }
+  }
+
+  async function batches() {
+    const q = query('batches');
+    $('batches-csv').href = 'records/batches.csv?' + q;
+    const { rows } = await load('records/batches?' + q);
+    $('batches-body').replaceChildren(...rows.map((b) => {
+      const tr = document.createElement('tr');
+      const bins = b.bins.map((d, i) => d.used ? `${i + 1}: ${d.actualKg}/${d.targetKg} kg in ${secs(d.dosingMs)} s` : null)
+        .filter(Boolean).join(', ');
+      tr.append(cell(b.run), cell(b.batch), cell(b.recipe), cell(clock(b.startMs)), cell(clock(b.endMs)),
+        cell(bins), cell(secs(b.mixerWaitMs)), cell(secs(b.additiveWaitMs)), cell(secs(b.mixingMs)),
+        cell(secs(b.unloadingMs)), cell(secs(b.cycleMs)), cell(b.pauses ? `${b.pauses} (${secs(b.pausedMs)} s)` : ''),
+        cell(b.faults, b.faults ? 'bad' : ''));
+      return tr;
+    }));
+    $('batches-empty').hidden = rows.length > 0;
+  }
+
+  async function events() {
+    const q = query('events');
+    $('events-csv').href = 'records/events.csv?' + q;
+    const { rows, kinds } = await load('records/events?' + q);
+    const select = $('events-kind');
+    if (select.options.length <= 1)
+      for (const k of kinds) select.append(new Option(k.replaceAll('_', ' '), k));
+    $('events-body').replaceChildren(...rows.map((e) => {
+      const tr = document.createElement('tr');
+      tr.className = 'event-' + e.kind;
+      tr.append(cell(clock(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(e.kind.replaceAll('_', ' ')), cell(e.text));
+      return tr;
+    }));
+    $('events-empty').hidden = rows.length > 0;
+  }
+
+  // The review replays the session in the station: only when asked for, never on a timer.
+  function review() {
+    const q = new URLSearchParams({ session: $('review-session').value }).toString();
+    $('review-open').href = 'records/review?' + q;
+    $('review-frame').src = 'records/review?' + q;
+  }
+
+  async function refresh(which) {
+    try {
+      await sessions();
+      if (which === 'batches') await batches();
+      if (which === 'events') await events();
+      if (which === 'review') review();
+    } catch (error) {
+      window.Console.showMessage('The records cannot be read: ' + error.message);
+    }
+  }
+
+  let shown = null;
+  document.addEventListener('console-tab', (event) => {
+    shown = { records: 'batches', journal: 'events', review: 'review' }[event.detail] || null;
+    if (shown) refresh(shown);
+  });
+  setInterval(() => { if (shown === 'batches' || shown === 'events') refresh(shown); }, 5000);
+  window.addEventListener('DOMContentLoaded', () => {
+    for (const id of ['batches-text', 'batches-from', 'batches-to', 'events-kind', 'events-text', 'events-from', 'events-to', 'batches-session', 'events-session'])
+      $(id).addEventListener('change', () => refresh(shown));
+    $('review-session').addEventListener('change', review);
+    $('review-refresh').addEventListener('click', review);
+  });
+})();

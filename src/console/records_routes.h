@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrlQuery>
+
+#include <optional>
+#include <string>
+
+namespace vantor::console {
+
+// What the console answers to a request of the records: a status, a type and a body, and
+// for a download the file name to save it as.
+struct RecordsAnswer
+{
+    int status = 200;
+    QByteArray type;
+    QByteArray body;
+    QByteArray fileName;
+    // The review is a page of its own with inline styles; empty: the console's usual policy.
+    QByteArray contentPolicy;
+};
+
+// The batch records and the event journal of Journal.db in the station's working directory
+// `workDir`, and the trainee's review of its sessions, for the paths
+//   /records/sessions                     every session, as JSON
+//   /records/batches, /records/events     one session's rows, as JSON
+//   /records/batches.csv, /records/events.csv   the same as CSV, to download
+//   /records/review                       the session's printable review, as HTML
+// with the query's session (default: the latest), kind (events), text, from and to
+// (seconds of plant time). Empty for any other path. A Journal.db that cannot be read
+// answers 503 with the reason, a session that is not there 404, a malformed filter 400.
+// The review is scored by review.rules in `workDir`, or by the default rules without one.
+std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QString &path,
+                                           const QUrlQuery &query);
+
+} // namespace vantor::console

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "records.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vantor {
+
+// Journal.db cannot be read; the message names the file and why, for an operator.
+class RecordsError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads Journal.db, for the console and the report. Opened read-only, so that it may be
+// used while the station writes (WAL lets a reader see the last committed rows). Every
+// call throws RecordsError when the file is not there, or is no readable Journal.db.
+class JournalDbReader
+{
+public:
+    explicit JournalDbReader(std::string path);
+    ~JournalDbReader();
+    JournalDbReader(const JournalDbReader &) = delete;
+    JournalDbReader &operator=(const JournalDbReader &) = delete;
+
+    // Every session with records, oldest first.
+    std::vector<SessionInfo> sessions() const;
+    // The session's batches in the order they ended, and its events in time order.
+    std::vector<BatchRecord> batches(const std::string &session,
+                                     const RecordFilter &filter = {}) const;
+    std::vector<EventRecord> events(const std::string &session,
+                                    const RecordFilter &filter = {}) const;
+
+private:
+    sqlite3 *db() const;
+
+    std::string m_path;
+    mutable sqlite3 *m_db = nullptr;
+};
+
+// CSV (RFC 4180: comma-separated, CRLF line ends, a field holding a comma, a quote or a
+// line end quoted with its quotes doubled) with a header line.
+std::string batchesCsv(const std::vector<BatchRecord> &batches);
+std::string eventsCsv(const std::vector<EventRecord> &events);
+// One field as RFC 4180 writes it.
+std::string csvField(const std::string &text);
+
+} // namespace vantor

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "records.h"
+
+#include <functional>
+#include <string>
+
+struct sqlite3;
+
+namespace vantor {
+
+// Writes Journal.db (SQLite, WAL) as things happen, each row its own transaction. Writing
+// never stops production: a file that turns out damaged is set aside as
+// "Journal.db.damaged-N" and a new one begun; a file that cannot be written is said once
+// and left alone, the station going on without records.
+class JournalDbWriter
+{
+public:
+    // `report` goes to the error box.
+    JournalDbWriter(std::string path, std::function<void(const std::string &)> report);
+    ~JournalDbWriter();
+    JournalDbWriter(const JournalDbWriter &) = delete;
+    JournalDbWriter &operator=(const JournalDbWriter &) = delete;
+
+    // Rows of session `id` follow; it began at `startedWall`. Nothing is written yet.
+    void beginSession(const std::string &id, const std::string &startedWall);
+    void addEvent(const EventRecord &event);
+    void addBatch(const BatchRecord &batch);
+    // Nothing more will be written: the file could not be.
+    bool broken() const { return m_broken; }
+    const std::string &path() const { return m_path; }
+
+private:
+    // Runs `write` on an open file; a damaged file is set aside and `write` tried once
+    // more on a new one.
+    void write(const std::function<int(sqlite3 *)> &write);
+    int open();
+    void close();
+    void setAside(int code);
+    void fail(int code);
+
+    std::string m_path;
+    std::function<void(const std::string &)> m_report;
+    sqlite3 *m_db = nullptr;
+    std::string m_session;
+    std::string m_sessionWall;
+    bool m_broken = false;
+};
+
+// Now as Journal.db writes it: UTC with milliseconds, "2026-12-13T10:32:05.250Z".
+std::string wallClockNow();
+
+} // namespace vantor

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "journal_db_writer.h"
+#include "records.h"
+#include "station_observer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace vantor {
+
+class Journal;
+
+// Keeps the batch records and the event journal of one session in Journal.db, from what
+// the station shows after each event: the phases of the doser and the mixer, the run's
+// flags and a few lamps. The sequencer itself knows nothing of it.
+class RecordKeeper : public StationObserver
+{
+public:
+    // Session times are taken from `journal` when the session is recorded (so that they
+    // match its lines, across restarts and backtracks), else counted here the same way.
+    RecordKeeper(std::string dbPath, std::string sessionId, const Journal *journal,
+                 std::function<std::string()> wallClock = wallClockNow);
+
+    void attached(std::function<void(const std::string &)> errorBox) override;
+    void stationStarted(std::int64_t stationMs) override;
+    void observe(const ObservedState &state) override;
+    void note(std::int64_t stationMs, const char *kind, const std::string &text) override;
+
+    const std::string &sessionId() const { return m_session; }
+
+private:
+    struct Seen
+    {
+        bool running = false;
+        bool paused = false;
+        int doserStep = 0;
+        int doserPhase = 0;
+        int doserBatch = 0;
+        int mixerPhase = 0;
+        int mixerBatch = 0;
+        std::array<bool, 4> binEmpty{};
+        bool packerFull = false;
+        std::set<std::string> malfunctions;
+    };
+
+    std::int64_t sessionMs(std::int64_t stationMs) const;
+    void event(std::int64_t ms, const std::string &kind, const std::string &text);
+    void runEvents(std::int64_t ms, const ObservedState &now);
+    void lampEvents(std::int64_t ms, const ObservedState &now);
+    void remember(const ObservedState &now);
+    void accountTime(std::int64_t ms);
+    void trackBatches(std::int64_t ms, const ObservedState &now);
+    void openBatch(int number, std::int64_t ms, const BatchState &batch, bool seenStarting);
+    void finishBatch(int number, std::int64_t ms);
+    void allOpen(const std::function<void(BatchRecord &)> &change);
+
+    JournalDbWriter m_db;
+    std::string m_session;
+    const Journal *m_journal;
+    std::function<void(const std::string &)> m_errorBox; // the station's now observed
+    std::function<std::string()> m_wallClock;
+    std::int64_t m_base = 0;
+    std::int64_t m_lastMs = 0;
+    // The next state seen is taken as it is, with no events: the first of a station, which
+    // may be one rebuilt at another moment of the session.
+    bool m_resync = true;
+    bool m_faultStopNoted = false;
+    int m_run = 0;
+    int m_finishedInRun = 0;
+    Seen m_seen;
+    // The batches between their start on the scale and their end out of the mixer, by
+    // their number within the run.
+    std::map<int, BatchRecord> m_open;
+};
+
+} // namespace vantor

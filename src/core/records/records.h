@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantor {
+
+// What Journal.db keeps: one row per batch made and one per event of the station, each
+// with the session it belongs to. Times are plant time in milliseconds since the session
+// began (counting on across restarts, as the session journal does) and wall time as UTC
+// text ("2026-12-13T10:32:05.250Z").
+
+namespace records {
+constexpr const char *fileName = "Journal.db";
+}
+
+// The kinds of the event journal, as stored in its `kind` column.
+namespace eventKind {
+constexpr const char *runStarted = "run_started";
+constexpr const char *paused = "paused";
+constexpr const char *continued = "continued";
+constexpr const char *runEnded = "run_ended";
+constexpr const char *faultStop = "fault_stop";
+constexpr const char *malfunctionOn = "malfunction_on";
+constexpr const char *malfunctionOff = "malfunction_off";
+constexpr const char *binEmpty = "bin_empty";
+constexpr const char *packerFull = "packer_full";
+constexpr const char *recipeStored = "recipe_stored";
+constexpr const char *recipeDeleted = "recipe_deleted";
+constexpr const char *passwordChanged = "password_changed";
+constexpr const char *settingsNotWritable = "settings_not_writable";
+} // namespace eventKind
+
+// Every kind above, in that order.
+const std::vector<std::string> &eventKinds();
+
+struct EventRecord
+{
+    std::string session;
+    std::int64_t plantMs = 0;
+    std::string wall;
+    std::string kind;
+    std::string text;
+};
+
+// One bin's share of a batch; `used` is false for a bin the recipe leaves out.
+struct BinDose
+{
+    bool used = false;
+    int targetKg = 0;
+    int actualKg = 0;
+    std::int64_t dosingMs = 0; // from the start of the bin's weighing to its recorded weight
+};
+
+struct BatchRecord
+{
+    std::string session;
+    int run = 0; // the session's runs counted from 1
+    std::string recipe;
+    int batch = 0; // the batch's number within its run
+    std::int64_t startMs = 0; // the doser begins weighing it
+    std::int64_t endMs = 0; // the mixer's gate is closed again after unloading it
+    std::string startWall;
+    std::string endWall;
+    std::array<BinDose, 4> bins{};
+    std::int64_t mixerWaitMs = 0; // the weighed batch waits for the mixer to take it
+    std::int64_t additiveWaitMs = 0; // additive requested until the hatch is seen closed
+    std::int64_t mixingMs = 0;
+    std::int64_t unloadingMs = 0; // the mixer's gate opened until it is closed again
+    std::int64_t cycleMs = 0; // end - start
+    // The quickest cycle the plant makes of the recipe (the time of the hatch, opened by
+    // hand, left out): its weights at the feeders' 2 kg/s, the doser's and the mixer's own
+    // steps, the mixing time and the two unloading countdowns.
+    std::int64_t idealMs = 0;
+    int pauses = 0; // pauses of the run while the batch was in it (fault stops included)
+    std::int64_t pausedMs = 0;
+    std::string faults; // fault stops and malfunctions during it, "; "-separated
+};
+
+struct SessionInfo
+{
+    std::string id;
+    std::string startedWall;
+    int batches = 0;
+    int events = 0;
+};
+
+// A filter for a listing; an empty field lets everything through. `text` is a
+// case-sensitive substring of an event's kind or text, or of a batch's recipe or faults.
+struct RecordFilter
+{
+    std::string kind; // events only
+    std::optional<std::int64_t> fromMs; // plant time, inclusive
+    std::optional<std::int64_t> toMs; // plant time, inclusive
+    std::string text;
+};
+
+} // namespace vantor

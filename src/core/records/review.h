@@ -1,0 +1,72 @@
+#pragma once
+
+#include "records.h"
+#include "review_rules.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vantor {
+
+// A line of the session journal: an input at its session time ("touch StartB").
+struct InputLine
+{
+    std::int64_t ms = 0;
+    std::string line;
+};
+
+// A named value sampled over the session (plant time, value).
+struct Trend
+{
+    std::string name;
+    std::vector<std::pair<std::int64_t, double>> points;
+};
+
+// The trainee's review of one session.
+struct Review
+{
+    // A malfunction and the operator's first input on the panel after it came on.
+    struct Reaction
+    {
+        std::string malfunction;
+        std::int64_t onsetMs = 0;
+        std::optional<std::int64_t> afterMs; // none: no input followed
+        std::string input; // the input, as its script line
+    };
+    struct Pause
+    {
+        std::int64_t startMs = 0;
+        std::int64_t lengthMs = 0;
+        std::string cause; // "paused" or the fault stop's faults
+        bool ended = true; // false: still paused when the session ended
+    };
+    struct Breach
+    {
+        ReviewRule rule;
+        int count = 0;
+        double pointsOff = 0;
+        std::vector<std::string> details; // when and what, one per breach
+    };
+
+    std::vector<Reaction> reactions;
+    std::vector<Pause> pauses;
+    std::vector<BatchRecord> batches;
+    std::vector<Breach> breaches; // one per rule, broken or not
+    double score = 100;
+    std::vector<std::string> problems; // the rules file's
+};
+
+// Reviews a session from its journal of inputs, its records and its sampled values,
+// up to `endMs` of session time.
+Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
+                     const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
+                     const ReviewRules &rules, std::int64_t endMs);
+
+// A touch, a rocker's click or a row of a grid: what the operator does on the panel, as
+// opposed to the trainer's lines.
+bool panelInput(const std::string &scriptLine);
+
+} // namespace vantor

@@ -1,0 +1,186 @@
+#include "session_replay.h"
+
+#include "journal_export.h"
+#include "named_values.h"
+#include "records/journal_db_reader.h"
+#include "records/record_keeper.h"
+#include "script_runner.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
+#include "station.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vantor {
+
+std::string trend::setPoint(int n)
+{
+    return "OvenSetPoint" + std::to_string(n);
+}
+
+namespace {
+
+// A directory of its own for the replay, removed afterwards.
+class ScratchDir
+{
+public:
+    ScratchDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "vantor-report-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("no scratch directory for the replay can be made");
+        m_path = pattern;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    ScratchDir(const ScratchDir &) = delete;
+    ScratchDir &operator=(const ScratchDir &) = delete;
+    const std::string &path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// Passes everything on to the records and samples the station's values once a second.
+class Sampler : public StationObserver
+{
+public:
+    Sampler(StationObserver &records, const ScriptRunner &runner, const Journal &journal,
+            std::vector<std::string> extra)
+        : m_records(records)
+        , m_runner(runner)
+        , m_journal(journal)
+        , m_extra(std::move(extra))
+    {
+    }
+
+    void attached(std::function<void(const std::string &)> errorBox) override
+    {
+        m_records.attached(std::move(errorBox));
+    }
+    void stationStarted(std::int64_t stationMs) override { m_records.stationStarted(stationMs); }
+    void note(std::int64_t stationMs, const char *kind, const std::string &text) override
+    {
+        m_records.note(stationMs, kind, text);
+    }
+    void observe(const ObservedState &state) override
+    {
+        m_records.observe(state);
+        const std::int64_t ms = m_journal.sessionTime(state.stationMs);
+        const Station *station = m_runner.running();
+        if (ms < m_next || !station)
+            return;
+        m_next = (ms / 1000 + 1) * 1000;
+        add(trend::scaleWeight, ms, station->plant().WeightCounter);
+        add(trend::ovenTemperature, ms, station->plant().OvenTemperature);
+        add(trend::speedStep, ms, station->oven().SpeedStep);
+        for (int n = 1; n <= 7; ++n)
+            add(trend::setPoint(n), ms,
+                station->settings().OvenSetPoints[static_cast<std::size_t>(n - 1)]);
+        for (const std::string &name : m_extra) {
+            const auto value = namedValue(*station, name);
+            double number = 0;
+            if (value && !value->quoted) {
+                const char *end = value->text.data() + value->text.size();
+                const auto [ptr, ec] = std::from_chars(value->text.data(), end, number);
+                if (ec == std::errc() && ptr == end)
+                    add(name, ms, number);
+            }
+        }
+    }
+
+    std::vector<Trend> trends() const
+    {
+        std::vector<Trend> list;
+        for (const auto &[name, points] : m_points)
+            list.push_back({name, points});
+        return list;
+    }
+
+private:
+    void add(const std::string &name, std::int64_t ms, double value)
+    {
+        m_points[name].emplace_back(ms, value);
+    }
+
+    StationObserver &m_records;
+    const ScriptRunner &m_runner;
+    const Journal &m_journal;
+    std::vector<std::string> m_extra;
+    std::int64_t m_next = 0;
+    std::map<std::string, std::vector<std::pair<std::int64_t, double>>> m_points;
+};
+
+std::vector<JournalEntry> readSessionJournal(const std::string &sessionDir)
+{
+    if (!fs::is_directory(sessionDir))
+        throw std::runtime_error("no session folder " + sessionDir);
+    std::ifstream in(fs::path(sessionDir) / session::journalFile, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("no journal in the session folder " + sessionDir);
+    std::vector<JournalEntry> entries;
+    const JournalExport read = readJournal(in, entries);
+    if (!read.ok)
+        throw std::runtime_error(read.problem);
+    return entries;
+}
+
+} // namespace
+
+ReplayedSession replaySession(const std::string &sessionDir,
+                              const std::vector<std::string> &extraValues)
+{
+    ReplayedSession replayed;
+    replayed.id = fs::path(sessionDir).lexically_normal().filename().string();
+    if (replayed.id.empty())
+        replayed.id = fs::path(sessionDir).lexically_normal().parent_path().filename().string();
+    const std::vector<JournalEntry> entries = readSessionJournal(sessionDir);
+    for (const JournalEntry &e : entries) {
+        if (e.line.front() != '#')
+            replayed.inputs.push_back({e.ms, e.line});
+    }
+
+    ScratchDir scratch;
+    for (const char *name : session::startingFiles) {
+        if (fs::exists(fs::path(sessionDir) / name))
+            fs::copy_file(fs::path(sessionDir) / name, fs::path(scratch.path()) / name);
+    }
+    const std::string dbPath = scratch.path() + "/" + records::fileName;
+    {
+        Journal journal(scratch.path() + "/journal");
+        RecordKeeper records(dbPath, replayed.id, &journal);
+        std::ostringstream shown;
+        ScriptRunner runner(scratch.path(), shown);
+        Sampler sampler(records, runner, journal, extraValues);
+        runner.setJournal(&journal);
+        runner.setObserver(&sampler);
+        std::ostringstream script;
+        writeScript(entries, script);
+        std::istringstream in(script.str());
+        if (runner.run(in) == 2)
+            throw std::runtime_error("the session does not replay: " + shown.str());
+        const Station *station = runner.running();
+        replayed.endMs = station ? journal.sessionTime(station->now()) : journal.lastTime();
+        replayed.trends = sampler.trends();
+    }
+    // A session in which nothing was kept leaves no file.
+    if (fs::exists(dbPath)) {
+        const JournalDbReader reader(dbPath);
+        replayed.events = reader.events(replayed.id);
+        replayed.batches = reader.batches(replayed.id);
+    }
+    return replayed;
+}
+
+} // namespace vantor

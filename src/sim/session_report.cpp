@@ -1,0 +1,237 @@
+#include "session_report.h"
+
+#include "named_values.h"
+#include "session/journal.h"
+#include "svg_chart.h"
+
+#include <ostream>
+#include <set>
+#include <stdexcept>
+
+namespace vantor {
+
+namespace {
+
+const char *const style = R"(
+@page { size: A4 landscape; margin: 10mm; }
+body { font: 11px/1.35 "DejaVu Sans", "Liberation Sans", sans-serif; color: #111; margin: 0 auto; max-width: 1060px; }
+h1 { font-size: 17px; margin: 0 0 2px; }
+h2 { font-size: 13px; margin: 10px 0 3px; border-bottom: 1px solid #999; }
+p.summary { margin: 0 0 6px; }
+.score { font-size: 22px; font-weight: bold; }
+table { border-collapse: collapse; width: 100%; }
+th, td { border: 1px solid #bbb; padding: 1px 4px; text-align: left; vertical-align: top; }
+th { background: #eee; }
+td.n { text-align: right; font-variant-numeric: tabular-nums; }
+.columns { display: flex; gap: 12px; }
+.columns > div { flex: 1; }
+.problem { color: #a00; }
+svg.chart { display: block; margin: 2px 0; }
+svg .title { font: bold 11px sans-serif; }
+svg .tick, svg .legend { font: 9px sans-serif; }
+svg .grid { stroke: #ddd; stroke-width: 0.6; }
+svg .frame { fill: none; stroke: #888; stroke-width: 0.8; }
+@media print { h2 { break-after: avoid; } table, svg { break-inside: avoid; } }
+)";
+
+// Session time as minutes and seconds: "12:05".
+std::string clock(std::int64_t ms)
+{
+    const std::int64_t s = ms / 1000;
+    const std::int64_t rest = s % 60;
+    return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+std::string seconds(std::int64_t ms)
+{
+    return scriptSeconds(ms) + " s";
+}
+
+std::string cell(const std::string &text, bool number = false)
+{
+    return std::string(number ? "<td class=\"n\">" : "<td>") + htmlEscape(text) + "</td>";
+}
+
+std::string scoreText(double score)
+{
+    const auto whole = static_cast<long long>(score);
+    return static_cast<double>(whole) == score ? std::to_string(whole) : std::to_string(score);
+}
+
+const Trend *findTrend(const ReplayedSession &s, const std::string &name)
+{
+    for (const Trend &t : s.trends) {
+        if (t.name == name)
+            return &t;
+    }
+    return nullptr;
+}
+
+void writeScore(const Review &review, std::ostream &out)
+{
+    out << "<h2>Score by the rules</h2><table><tr><th>rule</th><th>breaches</th>"
+           "<th>points off</th><th>when</th></tr>";
+    for (const Review::Breach &b : review.breaches) {
+        std::string details;
+        for (const std::string &d : b.details)
+            details += (details.empty() ? "" : "; ") + d;
+        out << "<tr class=\"rule\">" << cell(b.rule.text) << cell(std::to_string(b.count), true)
+            << cell(scoreText(b.pointsOff), true) << cell(details) << "</tr>";
+    }
+    out << "</table>";
+    for (const std::string &p : review.problems)
+        out << "<p class=\"problem\">" << htmlEscape(p) << "</p>";
+}
+
+void writeReactions(const Review &review, std::ostream &out)
+{
+    out << "<h2>Malfunctions and the first reaction on the panel</h2>";
+    if (review.reactions.empty()) {
+        out << "<p>No malfunction was put in.</p>";
+        return;
+    }
+    out << "<table><tr><th>malfunction</th><th>on at</th><th>reaction</th><th>after</th></tr>";
+    for (const Review::Reaction &r : review.reactions) {
+        out << "<tr class=\"reaction\">" << cell(r.malfunction) << cell(clock(r.onsetMs), true)
+            << cell(r.afterMs ? r.input : "none")
+            << cell(r.afterMs ? seconds(*r.afterMs) : "—", true) << "</tr>";
+    }
+    out << "</table>";
+}
+
+void writePauses(const Review &review, std::ostream &out)
+{
+    out << "<h2>Pauses</h2>";
+    if (review.pauses.empty()) {
+        out << "<p>The runs were never paused.</p>";
+        return;
+    }
+    out << "<table><tr><th>from</th><th>length</th><th>cause</th></tr>";
+    for (const Review::Pause &p : review.pauses) {
+        out << "<tr class=\"pause\">" << cell(clock(p.startMs), true)
+            << cell(seconds(p.lengthMs) + (p.ended ? "" : ", to the end"), true) << cell(p.cause)
+            << "</tr>";
+    }
+    out << "</table>";
+}
+
+void writeBatches(const Review &review, std::ostream &out)
+{
+    out << "<h2>Batches</h2>";
+    if (review.batches.empty()) {
+        out << "<p>No batch was made.</p>";
+        return;
+    }
+    out << "<table><tr><th>run</th><th>batch</th><th>recipe</th><th>start</th>"
+           "<th>bins: actual/target kg (dosing s)</th><th>mixer wait</th><th>additive wait</th>"
+           "<th>mixing</th><th>unloading</th><th>cycle</th><th>ideal</th><th>pauses</th>"
+           "<th>faults</th></tr>";
+    for (const BatchRecord &b : review.batches) {
+        std::string bins;
+        for (std::size_t i = 0; i < b.bins.size(); ++i) {
+            if (!b.bins[i].used)
+                continue;
+            bins += (bins.empty() ? "" : ", ") + std::to_string(i + 1) + ": "
+                + std::to_string(b.bins[i].actualKg) + "/" + std::to_string(b.bins[i].targetKg)
+                + " (" + scriptSeconds(b.bins[i].dosingMs) + ")";
+        }
+        out << "<tr class=\"batch\">" << cell(std::to_string(b.run), true)
+            << cell(std::to_string(b.batch), true) << cell(b.recipe) << cell(clock(b.startMs), true)
+            << cell(bins) << cell(seconds(b.mixerWaitMs), true)
+            << cell(seconds(b.additiveWaitMs), true) << cell(seconds(b.mixingMs), true)
+            << cell(seconds(b.unloadingMs), true) << cell(seconds(b.cycleMs), true)
+            << cell(seconds(b.idealMs), true)
+            << cell(b.pauses ? std::to_string(b.pauses) + " (" + seconds(b.pausedMs) + ")" : "0",
+                    true)
+            << cell(b.faults) << "</tr>";
+    }
+    out << "</table>";
+}
+
+void writeTrends(const ReplayedSession &s, std::ostream &out)
+{
+    out << "<h2>Trends</h2>";
+    const auto series = [&](const std::string &name, const std::string &label,
+                            const std::string &colour, bool dashed = false) {
+        const Trend *t = findTrend(s, name);
+        return ChartSeries{label, colour, t ? t->points : decltype(Trend::points){}, dashed};
+    };
+    out << svgChart(
+        {"Scale weight", "kg", s.endMs, {series(trend::scaleWeight, "weight", "#1f5fbf")}});
+    Chart oven{"Oven temperature and set points",
+               "°C",
+               s.endMs,
+               {series(trend::ovenTemperature, "temperature", "#c0392b")}};
+    for (int n = 1; n <= 7; ++n)
+        oven.series.push_back(series(trend::setPoint(n), n == 1 ? "set points" : "", "#999", true));
+    out << svgChart(oven);
+    out << svgChart(
+        {"Conveyor speed step", "0–6", s.endMs, {series(trend::speedStep, "step", "#27ae60")}});
+}
+
+void writeEvents(const ReplayedSession &s, std::ostream &out)
+{
+    out << "<h2>Event journal</h2>";
+    if (s.events.empty()) {
+        out << "<p>Nothing happened that the journal keeps.</p>";
+        return;
+    }
+    out << "<table><tr><th>at</th><th>kind</th><th>what</th></tr>";
+    for (const EventRecord &e : s.events)
+        out << "<tr class=\"event\">" << cell(clock(e.plantMs), true) << cell(e.kind)
+            << cell(e.text) << "</tr>";
+    out << "</table>";
+}
+
+} // namespace
+
+void writeReportHtml(const ReplayedSession &s, const Review &review, std::ostream &out)
+{
+    int runs = 0;
+    for (const BatchRecord &b : s.batches)
+        runs = std::max(runs, b.run);
+    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+        << "<title>Training session " << htmlEscape(s.id) << "</title><style>" << style
+        << "</style></head><body>\n";
+    out << "<h1>Training session " << htmlEscape(s.id) << "</h1>\n";
+    out << "<p class=\"summary\">Score <span class=\"score\" id=\"score\">"
+        << scoreText(review.score) << "</span> / 100 &middot; session time " << clock(s.endMs)
+        << " &middot; <span id=\"batches\">" << s.batches.size() << "</span> batches made &middot; "
+        << review.reactions.size() << " malfunctions &middot; " << review.pauses.size()
+        << " pauses</p>\n";
+    out << "<div class=\"columns\"><div>";
+    writeScore(review, out);
+    out << "</div><div>";
+    writeReactions(review, out);
+    writePauses(review, out);
+    out << "</div></div>\n";
+    writeBatches(review, out);
+    out << "\n";
+    writeTrends(s, out);
+    out << "\n";
+    writeEvents(s, out);
+    out << "\n</body></html>\n";
+}
+
+std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
+                          const std::string &rulesName, std::ostream &html)
+{
+    const std::vector<std::string> names = namedValueNames();
+    const ReviewRules rules = parseReviewRules(rulesText, rulesName, {names.begin(), names.end()});
+    std::vector<std::string> limited;
+    for (const ReviewRule &r : rules.rules) {
+        if (r.type == ReviewRule::Type::limit)
+            limited.push_back(r.name);
+    }
+    try {
+        const ReplayedSession session = replaySession(sessionDir, limited);
+        const Review review = reviewSession(session.inputs, session.events, session.batches,
+                                            session.trends, rules, session.endMs);
+        writeReportHtml(session, review, html);
+        return {};
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+}
+
+} // namespace vantor

@@ -1,0 +1,377 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTcpSocket>
+#include <QTest>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console_server.h"
+#include "script_runner.h"
+#include "station.h"
+#include "temp_dir.h"
+
+using namespace vantor;
+using namespace vantor::console;
+
+namespace {
+
+const std::string token(64, 'c');
+
+// A started station in its own directory and its console on a free loopback port, run as
+// the panel runs it: each line through the script language over the station.
+class ConsoleServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { serve(ConsoleServer::Limits{}); }
+
+    void serve(ConsoleServer::Limits limits)
+    {
+        server.reset();
+        station = std::make_unique<Station>(dir.path());
+        station->start();
+        commands = std::make_unique<ScriptRunner>(*station);
+        server = std::make_unique<ConsoleServer>(
+            *station,
+            [this](const std::string &line) {
+                ++ran;
+                return commands->answer(line);
+            },
+            [this] { return station->now(); }, AccessToken(token), std::string(), limits);
+        server->setLog([this](const QString &line) { logged.push_back(line.toStdString()); });
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0))
+            << server->errorString().toStdString();
+    }
+
+    QUrl url(const QString &path, const std::string &offered = token) const
+    {
+        QUrl u(QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(path));
+        if (!offered.empty())
+            u.setQuery(QStringLiteral("token=") + QString::fromStdString(offered));
+        return u;
+    }
+
+    struct Response
+    {
+        int status = 0;
+        QByteArray body;
+        QByteArray cookie;
+    };
+
+    Response get(const QUrl &u, const QByteArray &cookie = {}, bool post = false)
+    {
+        QNetworkRequest request(u);
+        // No cookie jar: each request carries exactly what the test gives it.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        if (!cookie.isEmpty())
+            request.setRawHeader("Cookie", cookie);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+        std::unique_ptr<QNetworkReply> reply(post ? http.post(request, QByteArray("x"))
+                                                  : http.get(request));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
+        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                reply->readAll(), reply->rawHeader("Set-Cookie")};
+    }
+
+    // A page's live connection and every message it has received.
+    struct Live
+    {
+        std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
+        std::vector<QJsonObject> received;
+        QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
+
+        QJsonObject last(const QString &type) const
+        {
+            const auto it
+                = std::find_if(received.rbegin(), received.rend(), [&](const QJsonObject &m) {
+                      return m.value(QLatin1String("type")).toString() == type;
+                  });
+            return it == received.rend() ? QJsonObject() : *it;
+        }
+        int count(const QString &type) const
+        {
+            int n = 0;
+            for (const QJsonObject &m : received)
+                n += m.value(QLatin1String("type")).toString() == type;
+            return n;
+        }
+    };
+
+    std::unique_ptr<Live> connectLive(const std::string &offered = token)
+    {
+        auto live = std::make_unique<Live>();
+        Live *l = live.get();
+        QObject::connect(l->socket.get(), &QWebSocket::textMessageReceived,
+                         [l](const QString &text) {
+                             l->received.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+                         });
+        QObject::connect(l->socket.get(), &QWebSocket::disconnected,
+                         [l] { l->closeCode = l->socket->closeCode(); });
+        QUrl u = url(QStringLiteral("/live"), offered);
+        u.setScheme(QStringLiteral("ws"));
+        l->socket->open(u);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [l] { return l->socket->state() == QAbstractSocket::ConnectedState; }, 5000));
+        return live;
+    }
+
+    QJsonObject command(Live &live, const QString &line, qint64 id = 1)
+    {
+        live.socket->sendTextMessage(QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("line"), line}})
+                .toJson()));
+        QJsonObject answer;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const QJsonObject &m : live.received)
+                    if (m.value(QLatin1String("id")).toInteger(-1) == id) {
+                        answer = m;
+                        return true;
+                    }
+                return false;
+            },
+            5000))
+            << line.toStdString();
+        return answer;
+    }
+
+    static bool lampLit(const QJsonObject &state, const QString &name)
+    {
+        for (const QJsonValue lamp : state.value(QLatin1String("lamps")).toArray())
+            if (lamp[QLatin1String("name")].toString() == name)
+                return lamp[QLatin1String("lit")].toBool();
+        ADD_FAILURE() << "no lamp " << name.toStdString();
+        return false;
+    }
+
+    void expectTokenNeverLogged() const
+    {
+        for (const std::string &line : logged)
+            EXPECT_EQ(line.find(token.substr(0, 8)), std::string::npos) << line;
+    }
+
+    test::TempDir dir;
+    std::unique_ptr<Station> station;
+    std::unique_ptr<ScriptRunner> commands;
+    std::unique_ptr<ConsoleServer> server;
+    QNetworkAccessManager http;
+    std::vector<std::string> logged;
+    int ran = 0;
+};
+
+TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
+{
+    const Response page = get(url(QStringLiteral("/")));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_TRUE(page.body.contains("<title>Vantor"));
+    EXPECT_TRUE(page.cookie.contains("HttpOnly")) << page.cookie.toStdString();
+
+    for (const std::string &offered : {std::string(), std::string(64, 'd'), token.substr(1)}) {
+        const std::size_t before = logged.size();
+        EXPECT_EQ(get(url(QStringLiteral("/console.js"), offered)).status, 401) << offered;
+        ASSERT_EQ(logged.size(), before + 1) << "each refusal is logged";
+        EXPECT_NE(logged.back().find("/console.js"), std::string::npos) << logged.back();
+    }
+    expectTokenNeverLogged();
+
+    // The page's own files come with the cookie that the page got.
+    const QByteArray cookie = page.cookie.left(page.cookie.indexOf(';'));
+    EXPECT_EQ(get(url(QStringLiteral("/console.js"), {}), cookie).status, 200);
+    EXPECT_EQ(get(url(QStringLiteral("/charts.js"), {}), "vantor_console=wrong").status, 401);
+    EXPECT_EQ(get(url(QStringLiteral("/nothing"))).status, 404);
+    EXPECT_EQ(get(url(QStringLiteral("/")), {}, true).status, 405);
+}
+
+TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
+{
+    // No Journal.db in the station's directory yet.
+    for (const char *path : {"/records/sessions", "/records/batches.csv", "/records/review"}) {
+        const Response r = get(url(QLatin1String(path)));
+        EXPECT_EQ(r.status, 503) << path;
+        const QString error
+            = QJsonDocument::fromJson(r.body).object().value(QLatin1String("error")).toString();
+        EXPECT_TRUE(error.contains(QLatin1String("Journal.db")))
+            << path << ": " << r.body.toStdString();
+    }
+    QUrl badFilter = url(QStringLiteral("/records/batches"));
+    QUrlQuery query(badFilter);
+    query.addQueryItem(QStringLiteral("from"), QStringLiteral("soon"));
+    badFilter.setQuery(query);
+    EXPECT_EQ(get(badFilter).status, 400);
+    EXPECT_EQ(get(url(QStringLiteral("/records/other"))).status, 404);
+}
+
+// The status line of a WebSocket upgrade request for /live with `offered` as its token.
+QByteArray upgradeStatus(quint16 port, const std::string &offered, QTcpSocket &raw)
+{
+    raw.connectToHost(QHostAddress::LocalHost, port);
+    EXPECT_TRUE(raw.waitForConnected(5000));
+    raw.write(QByteArray("GET /live?token=") + QByteArray::fromStdString(offered)
+              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+    QByteArray head;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            head += raw.readAll();
+            return head.contains("\r\n\r\n");
+        },
+        5000));
+    return head.left(head.indexOf("\r\n"));
+}
+
+TEST_F(ConsoleServerTest, LiveConnectionNeedsTheTokenToo)
+{
+    for (const std::string &offered : {std::string(), std::string(64, 'x')}) {
+        QTcpSocket raw;
+        EXPECT_TRUE(upgradeStatus(server->port(), offered, raw).startsWith("HTTP/1.1 401"))
+            << offered;
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return raw.state() == QAbstractSocket::UnconnectedState; }, 5000))
+            << "the refused connection is closed";
+    }
+    EXPECT_EQ(server->clientCount(), 0);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_NE(logged.back().find("refused /live from 127.0.0.1: wrong token"), std::string::npos)
+        << logged.back();
+    expectTokenNeverLogged();
+
+    QTcpSocket admitted;
+    EXPECT_TRUE(upgradeStatus(server->port(), token, admitted).startsWith("HTTP/1.1 101"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 1; }, 5000));
+}
+
+TEST_F(ConsoleServerTest, CommandsRunAndTheStateFollows)
+{
+    const auto live = connectLive();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->count(QStringLiteral("state")) > 0; }, 5000));
+    const QJsonObject hello = live->received.front();
+    EXPECT_TRUE(hello.value(QLatin1String("malfunctionNames"))
+                    .toArray()
+                    .contains(QStringLiteral("bin3_empty")));
+    EXPECT_FALSE(
+        lampLit(hello.value(QLatin1String("state")).toObject(), QStringLiteral("bin 3 empty")));
+
+    const QJsonObject answer = command(*live, QStringLiteral("malfunction bin3_empty on"), 5);
+    EXPECT_EQ(answer.value(QLatin1String("type")).toString(), QStringLiteral("answer"));
+    EXPECT_EQ(answer.value(QLatin1String("answer")).toString(), QStringLiteral("ok"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject state = live->last(QStringLiteral("state"));
+            return lampLit(state.value(QLatin1String("state")).toObject(),
+                           QStringLiteral("bin 3 empty"))
+                && state.value(QLatin1String("state"))[QLatin1String("malfunctions")]
+                       .toArray()
+                       .contains(QStringLiteral("bin3_empty"));
+        },
+        5000));
+
+    EXPECT_EQ(command(*live, QStringLiteral("frobnicate"), 6).value(QLatin1String("answer")),
+              QStringLiteral("error: unknown command frobnicate"));
+}
+
+TEST_F(ConsoleServerTest, MalformedMessagesAreAnsweredAndRunNothing)
+{
+    const auto live = connectLive();
+    live->socket->sendTextMessage(QStringLiteral("freeze"));
+    live->socket->sendTextMessage(QStringLiteral(R"({"id": 1, "line": "run\nfreeze"})"));
+    live->socket->sendBinaryMessage(QByteArray("\x01\x02"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return live->count(QStringLiteral("error")) == 3; }, 5000));
+    EXPECT_TRUE(live->last(QStringLiteral("error"))
+                    .value(QLatin1String("message"))
+                    .toString()
+                    .contains(QLatin1String("text messages")));
+    EXPECT_EQ(ran, 0);
+    EXPECT_FALSE(station->frozen());
+    EXPECT_EQ(command(*live, QStringLiteral("freeze"), 2).value(QLatin1String("answer")),
+              QStringLiteral("ok"));
+    EXPECT_TRUE(station->frozen());
+}
+
+TEST_F(ConsoleServerTest, AFloodIsRefusedBeyondTheQueueAndNothingElseIsLost)
+{
+    ConsoleServer::Limits limits;
+    limits.queueCapacity = 8;
+    limits.commandsPerTurn = 2;
+    serve(limits);
+    const auto live = connectLive();
+    const int sent = 100;
+    for (int id = 1; id <= sent; ++id)
+        live->socket->sendTextMessage(QStringLiteral(R"({"id": %1, "line": "print Now"})").arg(id));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return live->count(QStringLiteral("answer")) + live->count(QStringLiteral("error"))
+                == sent;
+        },
+        10000))
+        << live->count(QStringLiteral("answer")) << " answers, "
+        << live->count(QStringLiteral("error")) << " refusals";
+    EXPECT_GE(live->count(QStringLiteral("answer")), 8);
+    EXPECT_LT(live->count(QStringLiteral("answer")), sent);
+    EXPECT_EQ(ran, live->count(QStringLiteral("answer"))) << "each accepted command ran once";
+    EXPECT_TRUE(live->last(QStringLiteral("error"))
+                    .value(QLatin1String("message"))
+                    .toString()
+                    .contains(QLatin1String("busy")));
+    // Once the queue has drained, the console takes commands again.
+    EXPECT_EQ(command(*live, QStringLiteral("print Now"), 1000).value(QLatin1String("type")),
+              QStringLiteral("answer"));
+}
+
+TEST_F(ConsoleServerTest, AClientGoneMidMessageLeavesTheOthersServed)
+{
+    const auto live = connectLive();
+    QTcpSocket raw;
+    ASSERT_TRUE(upgradeStatus(server->port(), token, raw).startsWith("HTTP/1.1 101"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 2; }, 5000));
+    // A masked text frame announcing 100 bytes, of which 10 come before the client goes.
+    raw.write(QByteArray("\x81\xE4\x01\x02\x03\x04", 6) + QByteArray(10, 'x'));
+    raw.flush();
+    QTest::qWait(50);
+    raw.abort();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 1; }, 5000));
+    EXPECT_EQ(command(*live, QStringLiteral("print Now"), 3).value(QLatin1String("type")),
+              QStringLiteral("answer"));
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(ConsoleServerTest, TwentyPagesAllFollowTheStation)
+{
+    std::vector<std::unique_ptr<Live>> pages;
+    pages.reserve(20);
+    for (int i = 0; i < 20; ++i)
+        pages.push_back(connectLive());
+    EXPECT_EQ(server->clientCount(), 20);
+    command(*pages.front(), QStringLiteral("jump 30"), 1);
+    const qint64 after = station->now();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const auto &page : pages)
+                if (page->last(QStringLiteral("state")).value(QLatin1String("now")).toInteger()
+                    != after)
+                    return false;
+            return true;
+        },
+        5000));
+    // Each page's trends, pieced together from its messages, end at the jump's end.
+    for (const auto &page : pages) {
+        qint64 lastSample = -1;
+        for (const QJsonObject &m : page->received)
+            for (const QJsonValue row : m.value(QLatin1String("trends")).toArray())
+                lastSample = row[0].toInteger();
+        EXPECT_EQ(lastSample, after);
+    }
+}
+
+} // namespace

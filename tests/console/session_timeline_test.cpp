@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "session/journal.h"
+#include "session_timeline.h"
+#include "station.h"
+#include "temp_dir.h"
+
+using namespace vantor;
+using namespace vantor::console;
+
+namespace {
+
+// A station journalling into a real file, and the timeline reading it as it grows.
+struct SessionTimelineTest : ::testing::Test
+{
+    void SetUp() override
+    {
+        station.setJournal(&journal);
+        station.start();
+    }
+
+    std::vector<std::string> texts() const
+    {
+        std::vector<std::string> out;
+        for (const TimelineEvent &e : timeline.events())
+            out.push_back(std::to_string(e.sessionMs) + " " + kindName(e.kind) + " " + e.text);
+        return out;
+    }
+
+    void look()
+    {
+        timeline.observe(station, journal.sessionTime(station.now()));
+        timeline.readJournal();
+    }
+
+    test::TempDir dir;
+    Journal journal{dir.file("journal")};
+    Station station{dir.path()};
+    SessionTimeline timeline{dir.file("journal"), 100};
+};
+
+TEST_F(SessionTimelineTest, InputsAndWhatFollowedInTimeOrder)
+{
+    look();
+    station.advance(2000);
+    station.malfunction("bin3_empty", true);
+    station.malfunction("feeder1", true, 1000);
+    station.advance(500);
+    look();
+    station.advance(1000);
+    look();
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{
+                  "0 input start",
+                  "2000 malfunction malfunction bin3_empty on",
+                  "2000 malfunction malfunction feeder1 on after 1",
+                  "2500 fault bin 3 empty",
+                  "3500 fault fault word 260",
+              }));
+}
+
+TEST_F(SessionTimelineTest, GoingBackDropsWhatCameAfter)
+{
+    look();
+    station.advance(5000);
+    station.malfunction("bin3_empty", true);
+    station.advance(500);
+    look();
+    const auto version = timeline.version();
+    timeline.observe(station, 4000);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0 input start"}));
+    EXPECT_NE(timeline.version(), version);
+}
+
+TEST_F(SessionTimelineTest, KeepsTheNewestWhenFull)
+{
+    SessionTimeline small(dir.file("journal"), 2);
+    for (int i = 0; i < 4; ++i) {
+        station.malfunction("mixer", i % 2 == 0);
+        station.advance(500);
+    }
+    small.readJournal();
+    ASSERT_EQ(small.events().size(), 2u);
+    EXPECT_EQ(small.events().back().text, "malfunction mixer off");
+}
+
+} // namespace

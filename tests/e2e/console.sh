@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# End to end in a real browser: the trainer's console of the panel under Xvfb, opened in a
+# headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
+# over its control socket; the console's "on" button of bin3_empty switches the malfunction
+# on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
+# timeline and in the event journal; "Go back 30 s" takes the session back that far; the
+# trends are there as CSV, the batch records come down as a CSV file, and the review of the
+# running session shows its score. A request without the token, or with a wrong one, gets
+# 401 and a line in the station's log that holds no token.
+#   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
+# Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
+set -euo pipefail
+
+browser=""
+for candidate in chromium chromium-browser google-chrome; do
+    if command -v "$candidate" >/dev/null; then
+        browser=$(command -v "$candidate")
+        break
+    fi
+done
+if [ -z "$browser" ]; then
+    echo "no Chromium found (chromium, chromium-browser or google-chrome): the console's browser test is skipped"
+    exit 77
+fi
+
+# shellcheck source=SCRIPTDIR/station_screen.sh
+source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
+usage="usage: console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR"
+begin_session "${1:?$usage}" sqlite3
+sim=$(realpath "${2:?$usage}")
+driver=$(realpath "${3:?$usage}")
+scenarios=$(realpath "${4:?$usage}")
+dir=$work/station
+browser_pid=""
+trap '[ -n "$browser_pid" ] && kill "$browser_pid" 2>/dev/null; close_session; rm -rf "$work"' EXIT
+
+fail() {
+    echo "$1"
+    echo "--- the station's log:"
+    cat "$dir.log" || true
+    exit 1
+}
+
+sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
+station_options=(--speed 10 --console 127.0.0.1:0)
+run_station
+
+deadline=$((SECONDS + 30))
+until url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
+    sleep 0.1
+done
+port=${url#http://127.0.0.1:}
+port=${port%%/*}
+token=${url##*token=}
+
+# status PATH: the HTTP status of a plain GET of PATH.
+status() {
+    local line
+    exec 3<>"/dev/tcp/127.0.0.1/$port"
+    printf 'GET %s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$1" "$port" >&3
+    read -r line <&3
+    exec 3>&-
+    echo "$line" | cut -d' ' -f2
+}
+[ "$(status /)" = 401 ] || fail "a request without the token was not refused with 401"
+# Every digit of the token moved on by one: as long as it, and wrong in every place.
+wrong=$(printf '%s' "$token" | tr '0-9a-f' '1-9a-f0')
+[ "$(status "/console.js?token=$wrong")" = 401 ] || fail "a wrong token was not refused with 401"
+[ "$(status "/?token=$token")" = 200 ] || fail "the page with its token did not come"
+grep -q "console: refused / from 127.0.0.1: no token" "$dir.log" || fail "the refusal was not logged"
+grep -q "console: refused /console.js from 127.0.0.1: wrong token" "$dir.log" ||
+    fail "the wrong token was not logged"
+! grep "refused" "$dir.log" | grep -q "${token:0:16}" || fail "a log line holds the token"
+
+attach() {
+    local answers
+    answers=$(printf '%s\n' "$@" | "$sim" --attach "$dir" 2>&1) || fail "--attach failed: $answers"
+}
+# A run of ТРИ (6 kg from bin 3) of five batches, as the operator starts it.
+attach "touch iSL2" "down iSwitchRocker3Way1" "down iSwitchRocker3Way1" "touch dxfColorButton8" \
+    "touch StartB"
+sleep 1
+attach 'type "5"' enter
+
+profile=$(mktemp -d "$work/chromium-XXXXXX")
+downloads=$work/downloads
+mkdir "$downloads"
+"$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
+    2>"$work/browser.log" &
+browser_pid=$!
+deadline=$((SECONDS + 30))
+until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "Chromium did not start: $(cat "$work/browser.log")"
+    sleep 0.1
+done
+devtools_port=${devtools##*:}
+
+# The page's own view, read back by the steps below.
+text="(id) => document.getElementById(id).textContent"
+lamp="(name) => document.querySelector('[data-lamp=\"' + name + '\"]').dataset.lit === '1'"
+answer="() => document.querySelector('#answers li:first-child')"
+if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
+accept-dialogs
+downloads $downloads
+open $url
+wait 20 ($text)('link') === 'live'
+wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
+eval document.querySelector('[data-name=bin3_empty] button.on').click()
+wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
+wait 60 ($text)('s-bin3').includes('ПУСТ!')
+eval Console.tab('timeline')
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+eval Console.tab('journal')
+wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
+eval Console.tab('timeline')
+wait 60 now > 70000
+eval window.before = now
+eval document.getElementById('back').click()
+wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
+eval ($answer)().textContent
+wait 5 ($answer)().className === 'done' && now < window.before - 20000
+eval Console.tab('trends')
+wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
+wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).then((t) => t.startsWith('session_s,weight_kg,oven_temperature_c,set_point_c,speed_step') && t.split('\\n').length > 10)
+eval Console.tab('records')
+wait 30 document.querySelectorAll('#batches-body tr').length > 0
+eval document.getElementById('batches-csv').click()
+downloaded 1 20
+eval Console.tab('review')
+wait 60 (document.getElementById('review-frame').contentDocument?.body?.textContent || '').includes('Score')
+STEPS
+    cat "$work/driver.log"
+    fail "the console in the browser did not do what was asked"
+fi
+cat "$work/driver.log"
+
+deadline=$((SECONDS + 20))
+until records=$(compgen -G "$downloads/batches-*.csv"); do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the batch records were not downloaded: $(ls -la "$downloads")"
+    sleep 0.2
+done
+# A header and at least the batch made before bin 3 ran empty, of the recipe ТРИ.
+[ "$(wc -l <"$records")" -ge 2 ] || fail "the batch records hold no batch: $(cat "$records")"
+grep -q 'ТРИ' "$records" || fail "the batch records do not name the recipe: $(cat "$records")"
+
+attach "malfunction bin3_empty off" close
+station_ended "$dir"
+echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends and batch records, and showed the review"
