@@ -42,7 +42,8 @@ double timeStep(double spanMs)
 std::string tickLabel(double v, double step)
 {
     char text[32];
-    std::snprintf(text, sizeof text, step < 1 ? "%.1f" : "%.0f", std::abs(v) < step / 1e6 ? 0.0 : v);
+    std::snprintf(text, sizeof text, step < 1 ? "%.1f" : "%.0f",
+                  std::abs(v) < step / 1e6 ? 0.0 : v);
     return text;
 }
 

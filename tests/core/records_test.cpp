@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 using namespace vantor;
 using ::testing::ElementsAre;
 
@@ -209,4 +211,16 @@ TEST_F(RecordsTest, EventsOfTheStationAreJournalledWithTheirTimes)
     RecordFilter text;
     text.text = "packer";
     EXPECT_THAT(kinds(text), ElementsAre("malfunction_on", "packer_full"));
+}
+
+TEST_F(RecordsTest, SettingsThatCannotBeWrittenAtShutdownAreJournalled)
+{
+    // A directory in the settings file's place: it can be neither read nor replaced.
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    startRecorded();
+    seconds(1);
+    EXPECT_FALSE(close());
+    EXPECT_THAT(kinds(), ElementsAre("settings_not_writable"));
+    EXPECT_EQ(eventRecords().at(0).text, dir.file("Vantor.ini"));
+    EXPECT_EQ(eventRecords().at(0).plantMs, 1000);
 }
