@@ -191,6 +191,7 @@ TEST_F(RecordsTest, EventsOfTheStationAreJournalledWithTheirTimes)
 
     const std::vector<EventRecord> events = eventRecords();
     std::vector<std::pair<std::string, std::string>> got;
+    got.reserve(events.size());
     for (const EventRecord &e : events)
         got.emplace_back(e.kind, e.text);
     using P = std::pair<std::string, std::string>;
