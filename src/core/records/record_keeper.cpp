@@ -101,7 +101,8 @@ void RecordKeeper::remember(const ObservedState &now)
     m_seen.mixerBatch = b.MixerBatch;
     m_seen.binEmpty = now.binEmpty;
     m_seen.packerFull = now.packerFull;
-    m_seen.malfunctions = {now.malfunctions.begin(), now.malfunctions.end()};
+    if (m_seen.malfunctions != now.malfunctions)
+        m_seen.malfunctions = now.malfunctions;
 }
 
 void RecordKeeper::event(std::int64_t ms, const std::string &kind, const std::string &text)
@@ -146,15 +147,19 @@ void RecordKeeper::lampEvents(std::int64_t ms, const ObservedState &now)
     }
     if (now.packerFull && !m_seen.packerFull)
         event(ms, eventKind::packerFull, "packer hopper full");
+    if (now.malfunctions == m_seen.malfunctions)
+        return;
+    const auto in = [](const std::vector<std::string> &list, const std::string &name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
     for (const std::string &name : now.malfunctions) {
-        if (!m_seen.malfunctions.count(name)) {
+        if (!in(m_seen.malfunctions, name)) {
             allOpen([&](BatchRecord &b) { addFault(b, "malfunction " + name); });
             event(ms, eventKind::malfunctionOn, name);
         }
     }
     for (const std::string &name : m_seen.malfunctions) {
-        if (std::find(now.malfunctions.begin(), now.malfunctions.end(), name)
-            == now.malfunctions.end())
+        if (!in(now.malfunctions, name))
             event(ms, eventKind::malfunctionOff, name);
     }
 }

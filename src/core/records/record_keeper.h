@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -45,7 +45,7 @@ private:
         int mixerBatch = 0;
         std::array<bool, 4> binEmpty{};
         bool packerFull = false;
-        std::set<std::string> malfunctions;
+        std::vector<std::string> malfunctions;
     };
 
     std::int64_t sessionMs(std::int64_t stationMs) const;
