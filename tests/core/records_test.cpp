@@ -132,6 +132,19 @@ TEST_F(RecordsTest, AWorkedRunKeepsEachBatchAsTheSequencerMadeIt)
     EXPECT_GT(records[0].mixingMs, records[1].mixingMs);
     EXPECT_THAT(kinds(), ElementsAre("run_started", "run_ended"));
     EXPECT_EQ(eventRecords().front().text, "recipe СМЕСЬ, 2 batches");
+
+    // A batch is in a time range by its end.
+    const JournalDbReader reader(dbPath());
+    RecordFilter after;
+    after.fromMs = records[0].endMs + 1;
+    ASSERT_EQ(reader.batches("s1", after).size(), 1u);
+    EXPECT_EQ(reader.batches("s1", after)[0].batch, 2);
+    RecordFilter named;
+    named.text = "СМЕСЬ";
+    EXPECT_EQ(reader.batches("s1", named).size(), 2u);
+    named.text = "БЕТОН";
+    EXPECT_TRUE(reader.batches("s1", named).empty());
+    EXPECT_TRUE(reader.batches("s2").empty());
     EXPECT_EQ(eventRecords().back().text, "2 batches made");
 }
 
