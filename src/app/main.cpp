@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "attach.h"
@@ -17,6 +19,7 @@
 #include "forms/error_box.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "modbus_listener.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -30,6 +33,9 @@ struct Options
     double speed = 1;
     QString workDir;
     QString screenshot;
+    // Serving Modbus TCP: where, and whether the coils may be written.
+    std::optional<vantor::modbus::Endpoint> modbus;
+    bool modbusWritable = false;
 };
 
 Options parseOptions(const QApplication &app)
@@ -49,7 +55,18 @@ Options parseOptions(const QApplication &app)
         QStringLiteral("screenshot"),
         QStringLiteral("Save the window as a PNG once it shows, then exit."),
         QStringLiteral("FILE"));
-    parser.addOptions({speed, dir, screenshot});
+    const QCommandLineOption modbus(
+        QStringLiteral("modbus"),
+        QStringLiteral("Serve the plant over Modbus TCP at HOST:PORT "
+                       "(a loopback address unless remote is allowed)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption modbusWritable(
+        QStringLiteral("modbus-writable"),
+        QStringLiteral("Let Modbus clients switch malfunctions by writing coils."));
+    const QCommandLineOption modbusAllowRemote(
+        QStringLiteral("modbus-allow-remote"),
+        QStringLiteral("Let --modbus listen on an address other machines can reach."));
+    parser.addOptions({speed, dir, screenshot, modbus, modbusWritable, modbusAllowRemote});
     parser.process(app);
 
     Options o;
@@ -65,6 +82,19 @@ Options parseOptions(const QApplication &app)
         std::exit(2);
     }
     o.screenshot = parser.value(screenshot);
+    if (parser.isSet(modbus)) {
+        std::string error;
+        o.modbus = vantor::modbus::endpointOption(parser.value(modbus).toStdString(),
+                                                  parser.isSet(modbusAllowRemote), error);
+        if (!o.modbus) {
+            std::fprintf(stderr, "--modbus: %s\n", error.c_str());
+            std::exit(2);
+        }
+    } else if (parser.isSet(modbusWritable) || parser.isSet(modbusAllowRemote)) {
+        std::fprintf(stderr, "--modbus-writable and --modbus-allow-remote go with --modbus\n");
+        std::exit(2);
+    }
+    o.modbusWritable = parser.isSet(modbusWritable);
     return o;
 }
 
@@ -91,6 +121,19 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(vantor::instruments::Theme::standard().font(11));
     const Options options = parseOptions(app);
+    // Listening before anything else, so that a port that cannot be had stops the start
+    // before a session is begun.
+    std::unique_ptr<vantor::ModbusListener> modbus;
+    if (options.modbus) {
+        modbus = std::make_unique<vantor::ModbusListener>(*options.modbus);
+        std::string error;
+        if (!modbus->listen(error)) {
+            std::fprintf(stderr, "vantor-station: %s\n", error.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "vantor-station: Modbus TCP on %s, %s\n", modbus->address().c_str(),
+                     options.modbusWritable ? "coils writable" : "read only");
+    }
 
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
@@ -136,6 +179,13 @@ int main(int argc, char *argv[])
     if (!control.listen())
         std::fprintf(stderr, "vantor-station: no control socket: %s\n",
                      qPrintable(control.errorString()));
+
+    // Read between the station's ticks, as it stands; a coil written is an event of the
+    // window, as a touch is.
+    if (modbus)
+        modbus->serve({[&station] { return station.ended() ? nullptr : &station; },
+                       [&window](const std::function<void()> &change) { window.operate(change); },
+                       options.modbusWritable});
 
     clock.start();
     return app.exec();
