@@ -10,6 +10,7 @@ packages=(
     libsqlite3-dev sqlite3 libsodium-dev
     xvfb xauth xdotool x11vnc imagemagick
     socat procps # the control socket's end-to-end test: a client, and the station under timeout(1)
+    libmodbus-dev mbpoll # the plant over Modbus TCP, and a client for its end-to-end test
     fonts-dejavu-core fonts-liberation2
 )
 
