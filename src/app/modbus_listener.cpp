@@ -8,6 +8,7 @@ ModbusListener::ModbusListener(modbus::Endpoint endpoint, modbus::Server::Limits
                                QObject *parent)
     : QObject(parent)
     , m_server(std::move(endpoint), limits)
+    , m_limits(this)
 {
     m_limits.setSingleShot(true);
     connect(&m_limits, &QTimer::timeout, this, &ModbusListener::rearm);

@@ -3,8 +3,6 @@
 #include "register_map.h"
 #include "station.h"
 
-#include <modbus/modbus.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>

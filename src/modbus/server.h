@@ -3,15 +3,14 @@
 #include "endpoint.h"
 #include "frame_reader.h"
 
+#include <modbus/modbus.h>
+
 #include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
-
-typedef struct _modbus modbus_t;
-typedef struct _modbus_mapping_t modbus_mapping_t;
 
 namespace vantor {
 class Station;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -82,6 +85,32 @@ inline int portOf(const modbus::Server &server)
 {
     const std::string address = server.address();
     return std::stoi(address.substr(address.rfind(':') + 1));
+}
+
+// A plain blocking socket connected to 127.0.0.1:`port`, for bytes no Modbus client would
+// send; -1 when it cannot connect.
+inline int rawConnection(int port)
+{
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the other end closes the connection within ten seconds, with nothing sent first.
+inline bool closedByPeer(int fd)
+{
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char byte;
+    const ssize_t got = ::recv(fd, &byte, 1, 0);
+    return got == 0 || (got < 0 && errno == ECONNRESET);
 }
 
 } // namespace vantor::test

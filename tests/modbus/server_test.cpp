@@ -4,11 +4,6 @@
 #include "server.h"
 #include "station_fixture.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -63,28 +58,17 @@ struct ServerTest : test::StationFixture
     }
 };
 
-// A socket connected to the server, for bytes no Modbus client would send.
 int rawConnection(const modbus::Server &server)
 {
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(test::portOf(server)));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const int fd = test::rawConnection(test::portOf(server));
+    EXPECT_GE(fd, 0);
     return fd;
 }
 
-// Whether the server has closed the connection: the client reads its end.
+// Whether the server closes the connection, while it serves.
 bool closedByServer(modbus::Server &server, int fd)
 {
-    return test::served(server, [fd] {
-        timeval wait{10, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        char byte;
-        const ssize_t got = ::recv(fd, &byte, 1, 0);
-        return got == 0 || (got < 0 && errno == ECONNRESET);
-    });
+    return test::served(server, [fd] { return test::closedByPeer(fd); });
 }
 
 // Every mapped value as the client reads it, in one go.
@@ -352,6 +336,7 @@ TEST_F(ServerTest, FiftyClientsAtOnceAreAnsweredAndOneMoreIsRefused)
     });
     const auto all = [&clients] {
         std::vector<std::future<Reading>> readings;
+        readings.reserve(clients.size());
         for (auto &c : clients) {
             readings.push_back(std::async(std::launch::async, [&c] {
                 Reading r;
@@ -360,6 +345,7 @@ TEST_F(ServerTest, FiftyClientsAtOnceAreAnsweredAndOneMoreIsRefused)
             }));
         }
         std::vector<Reading> results;
+        results.reserve(readings.size());
         for (auto &r : readings)
             results.push_back(r.get());
         return results;
