@@ -229,10 +229,14 @@ void Server::switchMalfunctions(Station &station, const std::vector<std::uint8_t
     }
     if (changed.empty())
         return;
-    m_access.event([&] {
+    const auto change = [&] {
         for (const std::size_t i : changed)
             station.malfunction(std::string(Malfunctions::names[i]), m_mapping->tab_bits[i] != 0);
-    });
+    };
+    if (m_access.event)
+        m_access.event(change);
+    else
+        change();
 }
 
 bool Server::refuse(const std::vector<std::uint8_t> &frame, int exception)

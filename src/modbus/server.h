@@ -45,7 +45,8 @@ public:
     {
         // The station to serve; null while none runs (requests then get "server failure").
         std::function<Station *()> station;
-        // Runs a change of the station as an event of its own, as a touch runs.
+        // Runs a change of the station as an event of its own, as a touch runs; none: the
+        // change runs as it is.
         std::function<void(const std::function<void()> &)> event;
         // Coils may be written; otherwise a write gets "illegal function".
         bool writable = false;
