@@ -364,3 +364,13 @@ TEST_F(ServerTest, FiftyClientsAtOnceAreAnsweredAndOneMoreIsRefused)
     ::close(extra);
     EXPECT_TRUE(test::served(*server, [&clients] { return readAll(*clients.front()); }).ok);
 }
+
+// A wake-up for a client that has gone again before it is accepted (or a spurious one)
+// costs nothing: the accept does not wait, and the server still listens.
+TEST_F(ServerTest, AnAcceptWithNobodyWaitingChangesNothing)
+{
+    serve(false);
+    EXPECT_EQ(server->accept(), -1);
+    auto c = client();
+    EXPECT_TRUE(test::served(*server, [&c] { return readAll(*c); }).ok);
+}
