@@ -145,16 +145,7 @@ int main(int argc, char **argv)
     std::istream &script = file.is_open() ? file : std::cin;
 
     vantor::ScriptRunner runner(cwd, std::cout);
-    std::unique_ptr<vantor::Journal> journal;
-    if (!recordDir.empty()) {
-        try {
-            journal = std::make_unique<vantor::Journal>(vantor::session::begin(cwd, recordDir));
-        } catch (const std::runtime_error &e) {
-            std::cerr << "vantor-sim: " << e.what() << '\n';
-            return 2;
-        }
-        runner.setJournal(journal.get());
-    }
+    // Listening before a session is begun, so that a port that cannot be had leaves none.
     std::unique_ptr<vantor::modbus::Server> server;
     std::unique_ptr<vantor::modbus::ServedTime> servedTime;
     if (!modbus.address.empty()) {
@@ -166,6 +157,16 @@ int main(int argc, char **argv)
             servedTime->pass(station, ms);
         });
         runner.onSpeed([&servedTime](int factor) { servedTime->setSpeed(factor); });
+    }
+    std::unique_ptr<vantor::Journal> journal;
+    if (!recordDir.empty()) {
+        try {
+            journal = std::make_unique<vantor::Journal>(vantor::session::begin(cwd, recordDir));
+        } catch (const std::runtime_error &e) {
+            std::cerr << "vantor-sim: " << e.what() << '\n';
+            return 2;
+        }
+        runner.setJournal(journal.get());
     }
     const int status = runner.run(script);
     runner.endRecording();
