@@ -17,9 +17,10 @@ namespace vantor::modbus {
 
 namespace {
 
-// Bytes taken from one client per turn: a flooding client waits in its own socket while
-// the others, and the panel, have theirs.
-constexpr std::size_t readChunk = 4096;
+// Bytes taken from one client per turn, room for a few maximal frames or some eighty
+// minimal ones: a flooding client waits in its own socket while the others, and the
+// panel, have their turn.
+constexpr std::size_t readChunk = 1024;
 // The function code follows the MBAP header.
 constexpr std::size_t functionAt = FrameReader::headerLength;
 
