@@ -12,6 +12,7 @@ packages=(
     xvfb xauth xdotool x11vnc imagemagick
     socat procps # the control socket's end-to-end test: a client, and the station under timeout(1)
     chromium # the console's end-to-end test and screenshots, in a real browser
+    libmodbus-dev mbpoll # the plant over Modbus TCP, and a client for its end-to-end test
     fonts-dejavu-core fonts-liberation2
 )
 

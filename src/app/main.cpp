@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "forms/error_box.h"
 #include "instruments/theme.h"
 #include "listen_address.h"
+#include "modbus_listener.h"
 #include "records/record_keeper.h"
 #include "running_panel.h"
 #include "session/journal.h"
@@ -34,6 +36,9 @@ struct Options
     QString workDir;
     QString screenshot;
     std::optional<vantor::console::ListenAddress> console;
+    // Serving Modbus TCP: where, and whether the coils may be written.
+    std::optional<vantor::modbus::Endpoint> modbus;
+    bool modbusWritable = false;
 };
 
 Options parseOptions(const QApplication &app)
@@ -60,7 +65,19 @@ Options parseOptions(const QApplication &app)
     const QCommandLineOption allowRemote(
         QStringLiteral("console-allow-remote"),
         QStringLiteral("Let --console listen on an address other machines can reach."));
-    parser.addOptions({speed, dir, screenshot, console, allowRemote});
+    const QCommandLineOption modbus(
+        QStringLiteral("modbus"),
+        QStringLiteral("Serve the plant over Modbus TCP at HOST:PORT "
+                       "(a loopback address unless remote is allowed)."),
+        QStringLiteral("HOST:PORT"));
+    const QCommandLineOption modbusWritable(
+        QStringLiteral("modbus-writable"),
+        QStringLiteral("Let Modbus clients switch malfunctions by writing coils."));
+    const QCommandLineOption modbusAllowRemote(
+        QStringLiteral("modbus-allow-remote"),
+        QStringLiteral("Let --modbus listen on an address other machines can reach."));
+    parser.addOptions(
+        {speed, dir, screenshot, console, allowRemote, modbus, modbusWritable, modbusAllowRemote});
     parser.process(app);
 
     Options o;
@@ -85,6 +102,19 @@ Options parseOptions(const QApplication &app)
             std::exit(2);
         }
     }
+    if (parser.isSet(modbus)) {
+        std::string error;
+        o.modbus = vantor::modbus::endpointOption(parser.value(modbus).toStdString(),
+                                                  parser.isSet(modbusAllowRemote), error);
+        if (!o.modbus) {
+            std::fprintf(stderr, "--modbus: %s\n", error.c_str());
+            std::exit(2);
+        }
+    } else if (parser.isSet(modbusWritable) || parser.isSet(modbusAllowRemote)) {
+        std::fprintf(stderr, "--modbus-writable and --modbus-allow-remote go with --modbus\n");
+        std::exit(2);
+    }
+    o.modbusWritable = parser.isSet(modbusWritable);
     return o;
 }
 
@@ -111,6 +141,19 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(vantor::instruments::Theme::standard().font(11));
     const Options options = parseOptions(app);
+    // Listening before anything else, so that a port that cannot be had stops the start
+    // before a session is begun.
+    std::unique_ptr<vantor::ModbusListener> modbus;
+    if (options.modbus) {
+        modbus = std::make_unique<vantor::ModbusListener>(*options.modbus);
+        std::string error;
+        if (!modbus->listen(error)) {
+            std::fprintf(stderr, "vantor-station: %s\n", error.c_str());
+            return 2;
+        }
+        std::fprintf(stderr, "vantor-station: Modbus TCP on %s, %s\n", modbus->address().c_str(),
+                     options.modbusWritable ? "coils writable" : "read only");
+    }
 
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
@@ -179,6 +222,15 @@ int main(int argc, char *argv[])
         std::printf("vantor-station: console at %s\n", qPrintable(console->address()));
         std::fflush(stdout);
     }
+
+    // Read between the station's ticks, as it stands; a coil written is an event of the
+    // window, as a touch is.
+    if (modbus)
+        modbus->serve({[&panel] { return panel.station().ended() ? nullptr : &panel.station(); },
+                       [&panel](const std::function<void()> &change) {
+                           panel.window().operate(change);
+                       },
+                       options.modbusWritable});
 
     panel.clock().start();
     return app.exec();

@@ -4,6 +4,8 @@
 #include "records/record_keeper.h"
 #include "records/review_rules.h"
 #include "script_runner.h"
+#include "served_time.h"
+#include "server.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "session_report.h"
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -39,6 +42,7 @@ int attach(const std::string &to, const std::string &dir, const std::string &scr
 const char usage[]
     = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
       "   (SCRIPT or standard input)\n"
+      "         [--modbus HOST:PORT [--modbus-writable] [--modbus-allow-remote]]\n"
       "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
       "       vantor-sim [--dir DIR] [--rules FILE] --report SESSION_DIR > report.html\n"
       "       vantor-sim --default-rules > review.rules\n"
@@ -88,6 +92,32 @@ int reportSession(const std::string &sessionDir, const std::string &rulesFile)
     return 0;
 }
 
+struct ModbusOptions
+{
+    std::string address;
+    bool writable = false;
+    bool allowRemote = false;
+};
+
+// The plant served over Modbus TCP while the script runs: its waits pass in real time.
+std::unique_ptr<vantor::modbus::Server> serveModbus(const ModbusOptions &options,
+                                                    vantor::ScriptRunner &runner)
+{
+    std::string error;
+    const auto endpoint
+        = vantor::modbus::endpointOption(options.address, options.allowRemote, error);
+    auto server = endpoint ? std::make_unique<vantor::modbus::Server>(*endpoint) : nullptr;
+    if (!server || !server->listen(error)) {
+        std::cerr << "vantor-sim: --modbus " << options.address << ": " << error << '\n';
+        return nullptr;
+    }
+    server->setAccess({[&runner] { return runner.running(); },
+                       [](const std::function<void()> &change) { change(); }, options.writable});
+    std::cerr << "vantor-sim: Modbus TCP on " << server->address()
+              << (options.writable ? ", coils writable\n" : ", read only\n");
+    return server;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,6 +128,7 @@ int main(int argc, char **argv)
     std::string recordDir;
     std::string reportDir;
     std::string rulesFile;
+    ModbusOptions modbus;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
             dir = argv[++i];
@@ -105,6 +136,12 @@ int main(int argc, char **argv)
             attachTo = argv[++i];
         } else if (std::strcmp(argv[i], "--record") == 0 && i + 1 < argc) {
             recordDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--modbus") == 0 && i + 1 < argc) {
+            modbus.address = argv[++i];
+        } else if (std::strcmp(argv[i], "--modbus-writable") == 0) {
+            modbus.writable = true;
+        } else if (std::strcmp(argv[i], "--modbus-allow-remote") == 0) {
+            modbus.allowRemote = true;
         } else if (std::strcmp(argv[i], "--export") == 0 && i + 1 < argc) {
             return exportSession(argv[++i]);
         } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
@@ -123,6 +160,14 @@ int main(int argc, char **argv)
             std::cerr << "vantor-sim: unexpected argument " << argv[i] << '\n';
             return 2;
         }
+    }
+    if ((modbus.writable || modbus.allowRemote) && modbus.address.empty()) {
+        std::cerr << "vantor-sim: --modbus-writable and --modbus-allow-remote go with --modbus\n";
+        return 2;
+    }
+    if (!attachTo.empty() && !modbus.address.empty()) {
+        std::cerr << "vantor-sim: --modbus serves a script's own station, not one attached to\n";
+        return 2;
     }
     if (!attachTo.empty())
         return attach(attachTo, dir, scriptPath);
@@ -158,6 +203,19 @@ int main(int argc, char **argv)
     std::istream &script = file.is_open() ? file : std::cin;
 
     vantor::ScriptRunner runner(cwd, std::cout);
+    // Listening before a session is begun, so that a port that cannot be had leaves none.
+    std::unique_ptr<vantor::modbus::Server> server;
+    std::unique_ptr<vantor::modbus::ServedTime> servedTime;
+    if (!modbus.address.empty()) {
+        server = serveModbus(modbus, runner);
+        if (!server)
+            return 2;
+        servedTime = std::make_unique<vantor::modbus::ServedTime>(*server);
+        runner.onWait([&servedTime](vantor::Station &station, long long ms) {
+            servedTime->pass(station, ms);
+        });
+        runner.onSpeed([&servedTime](int factor) { servedTime->setSpeed(factor); });
+    }
     std::unique_ptr<vantor::Journal> journal;
     if (!recordDir.empty()) {
         try {

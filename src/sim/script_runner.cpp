@@ -289,7 +289,10 @@ void ScriptRunner::wait(const std::string &seconds)
     long long ms = 0;
     if (!parseSeconds(seconds, ms))
         throw ScriptError{"wait takes seconds, e.g. 0.5 or 30"};
-    station().advance(ms);
+    if (m_pass)
+        m_pass(station(), ms);
+    else
+        station().advance(ms);
 }
 
 void ScriptRunner::touchControl(const std::string &name)

@@ -48,8 +48,11 @@ public:
     void endRecording();
     // The running station, or null between a close and the next start.
     const Station *running() const { return m_borrowed ? m_borrowed : m_station.get(); }
+    Station *running() { return m_borrowed ? m_borrowed : m_station.get(); }
     // What `speed N` does to the owner's real-time clock; a script's virtual clock has none.
     void onSpeed(std::function<void(int)> setSpeed) { m_setSpeed = std::move(setSpeed); }
+    // How `wait` lets the station's time pass; without this, at once on the virtual clock.
+    void onWait(std::function<void(Station &, long long ms)> pass) { m_pass = std::move(pass); }
 
 private:
     struct ScriptError
@@ -98,6 +101,7 @@ private:
     Station *m_borrowed = nullptr;
     std::function<void(int)> m_setSpeed;
     std::function<void(std::unique_ptr<Station>)> m_replace;
+    std::function<void(Station &, long long)> m_pass;
     Journal *m_journal = nullptr;
     StationObserver *m_observer = nullptr;
     int m_line = 0;

@@ -67,7 +67,8 @@ void ScriptRunner::jump(const std::string &seconds)
     station().jump(ms);
 }
 
-// A script's time is the virtual clock's alone: there the speed is only checked.
+// On the virtual clock alone the speed is only checked; a script served over Modbus runs
+// its waits in real time, and there it is their pace.
 void ScriptRunner::speed(const std::string &factor)
 {
     const bool digits = !factor.empty() && factor.size() <= 3
