@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # vantor-sim --modbus from the outside: while a script's wait runs, mbpoll reads the idle
 # station's input registers and they are what the script prints after it; coil 0 written
-# with --modbus-writable switches feeder1 on in the script's station; the options' mistakes
-# stop it with status 2 before the script runs.
+# with --modbus-writable switches feeder1 on in the script's station; a port taken and the
+# options' mistakes stop it with status 2 before the script runs.
 #   modbus_sim.sh path/to/vantor-sim
 # Exit code 77 (skipped) when mbpoll is missing.
 set -euo pipefail
@@ -40,6 +40,11 @@ read_registers() {
 
 serve $'start\nwait 3\nprint InWord\nprint OutWord\nprint GateWord\nprint FaultWord\nprint PreBunkerLevel1\nprint PreBunkerLevel2\nclose\n'
 read=$(read_registers 0 6 | paste -sd ' ')
+# The port is taken while the first one serves: a second stops before its script.
+status=0
+taken=$("$sim" --dir "$work" --modbus "127.0.0.1:$port" </dev/null 2>&1) || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot listen" <<<"$taken" ||
+    fail "a second vantor-sim on a taken port exited $status: $taken"
 wait "$sim_pid" || fail "vantor-sim failed: $(cat "$work/out" "$work/err")"
 printed=$(sed 's/^.*=//' "$work/out" | paste -sd ' ')
 [ "$read" = "$printed" ] || fail "mbpoll read $read, the script printed $printed"
