@@ -14,16 +14,13 @@
 
 #include "attach.h"
 #include "control_socket.h"
-#include "forms/clock_driver.h"
 #include "forms/error_box.h"
-#include "forms/main_window.h"
 #include "instruments/theme.h"
 #include "records/record_keeper.h"
-#include "script_runner.h"
+#include "running_panel.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "signal_shutdown.h"
-#include "station.h"
 
 namespace {
 
@@ -104,49 +101,36 @@ int main(int argc, char *argv[])
         journal ? std::filesystem::path(journal->path()).parent_path().filename().string()
                 : "unrecorded " + vantor::wallClockNow(),
         journal.get());
-    vantor::Station station(workDir);
-    station.setJournal(journal.get());
-    station.setObserver(&records);
-    vantor::gui::MainWindow window(station);
+    vantor::RunningPanel panel(workDir, options.speed, journal.get(), &records);
+    vantor::gui::MainWindow &window = panel.window();
     QObject::connect(&window, &vantor::gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    station.start();
+    panel.start();
     if (!sessionProblem.empty())
         window.errorBox()->showMessage(QString::fromStdString(sessionProblem));
-    window.refresh();
     window.show();
     // Stopped from outside: the shutdown of a window closed by other means than OFF.
     SignalShutdown stopSignals([&window] { window.close(); });
-
-    vantor::gui::ClockDriver clock(station, options.speed);
-    window.setClockDriver(&clock);
-    QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
-                     &vantor::gui::MainWindow::refresh);
 
     if (!options.screenshot.isEmpty()) {
         // A couple of ticks in, so that the picture shows the running station. The
         // settings are left as they were: a picture is not a shutdown.
         int ticks = 0;
-        QObject::connect(&clock, &vantor::gui::ClockDriver::advanced, &window,
+        QObject::connect(&panel.clock(), &vantor::gui::ClockDriver::advanced, &window,
                          [&window, &ticks, file = options.screenshot] {
                              if (++ticks == 2)
                                  QApplication::exit(window.grab().save(file) ? 0 : 1);
                          });
     }
     // The script language on a socket: each line an event of the station, as a touch is.
-    vantor::ScriptRunner commands(station);
-    commands.onSpeed([&clock](int factor) { clock.setSpeed(factor); });
     const QString socketPath
         = QDir(options.workDir).filePath(QString::fromLatin1(vantor::controlSocketName));
-    vantor::ControlSocket control(socketPath, [&window, &commands](const std::string &line) {
-        std::string answer;
-        window.operate([&] { answer = commands.answer(line); });
-        return answer;
-    });
+    vantor::ControlSocket control(
+        socketPath, [&panel](const std::string &line) { return panel.command(line); });
     if (!control.listen())
         std::fprintf(stderr, "vantor-station: no control socket: %s\n",
                      qPrintable(control.errorString()));
 
-    clock.start();
+    panel.clock().start();
     return app.exec();
 }

@@ -44,6 +44,8 @@ public:
     Station(const Station &) = delete;
     Station &operator=(const Station &) = delete;
 
+    const std::string &workDir() const { return m_workDir; }
+
     // Messages for the panel's error box.
     void setErrorBox(std::function<void(const std::string &)> show)
     {

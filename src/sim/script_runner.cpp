@@ -115,7 +115,8 @@ ScriptRunner::ScriptRunner(std::string workDir, std::ostream &out)
 }
 
 ScriptRunner::ScriptRunner(Station &station)
-    : m_out(m_printed)
+    : m_workDir(station.workDir())
+    , m_out(m_printed)
     , m_borrowed(&station)
 {
 }

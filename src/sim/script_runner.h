@@ -25,6 +25,13 @@ public:
     // Over a station that someone else owns and has started (the panel's), for answer.
     // It cannot be started or restarted from here; close runs its shutdown.
     explicit ScriptRunner(Station &station);
+    // Over the panel's station: a backtrack or a snapshot load builds a new station, which
+    // `replace` hands to the panel to run and show instead of the old one; the runner then
+    // goes on over the new one. Without it those two commands are refused.
+    void onReplace(std::function<void(std::unique_ptr<Station>)> replace)
+    {
+        m_replace = std::move(replace);
+    }
     ~ScriptRunner();
 
     int run(std::istream &script);
@@ -79,6 +86,9 @@ private:
     void listSnapshots();
     void rebuild(const std::string &filesDir, const std::vector<struct JournalEntry> &entries,
                  long long untilMs);
+    void replay(const std::vector<struct JournalEntry> &entries, long long untilMs);
+    // The session time of the running station, or where the journal stands between stations.
+    long long sessionNow(const Journal &journal) const;
 
     std::string m_workDir;
     // What the lines print, for the answers over a borrowed station.
@@ -87,6 +97,7 @@ private:
     std::unique_ptr<Station> m_station;
     Station *m_borrowed = nullptr;
     std::function<void(int)> m_setSpeed;
+    std::function<void(std::unique_ptr<Station>)> m_replace;
     Journal *m_journal = nullptr;
     StationObserver *m_observer = nullptr;
     int m_line = 0;

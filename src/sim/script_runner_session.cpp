@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -83,22 +85,67 @@ void copyStartingFiles(const fs::path &from, const fs::path &to)
     }
 }
 
+// The working directory's files moved aside, as they are, while the starting files take
+// their place; put back when the rebuild that needs them fails. A panel's station runs on
+// with its files open meanwhile: a rename keeps them what they are to it.
+class FilesAside
+{
+public:
+    explicit FilesAside(fs::path dir)
+        : m_dir(std::move(dir))
+    {
+        for (const char *name : session::startingFiles) {
+            const fs::path file = m_dir / name;
+            fs::path aside = file;
+            aside += ".aside";
+            std::error_code ec;
+            fs::remove(aside, ec);
+            if (fs::exists(file)) {
+                fs::rename(file, aside);
+                m_moved.emplace_back(file, aside);
+            }
+        }
+    }
+    FilesAside(const FilesAside &) = delete;
+    FilesAside &operator=(const FilesAside &) = delete;
+    ~FilesAside()
+    {
+        std::error_code ec;
+        if (!m_kept) {
+            for (const char *name : session::startingFiles)
+                fs::remove(m_dir / name, ec);
+        }
+        for (const auto &[file, aside] : m_moved) {
+            if (m_kept)
+                fs::remove(aside, ec);
+            else
+                fs::rename(aside, file, ec);
+        }
+    }
+    // The rebuild stands: what was set aside goes.
+    void drop() { m_kept = true; }
+
+private:
+    fs::path m_dir;
+    std::vector<std::pair<fs::path, fs::path>> m_moved;
+    bool m_kept = false;
+};
+
 } // namespace
 
 void ScriptRunner::snapshot(const std::vector<std::string> &w)
 {
     if (w.size() == 2 && w[1] == "list")
         return listSnapshots();
-    if (m_borrowed)
-        throw ScriptError{"snapshots are saved and loaded by vantor-sim, not on the running panel"};
     if (w.size() != 3 || (w[1] != "save" && w[1] != "load"))
         throw ScriptError{"snapshot takes save NAME, load NAME or list"};
     if (!snapshotName(w[2]))
         throw ScriptError{"a snapshot's name is a folder's name: " + w[2]};
     if (w[1] == "save")
-        saveSnapshot(w[2]);
-    else
-        loadSnapshot(w[2]);
+        return saveSnapshot(w[2]);
+    if (m_borrowed && !m_replace)
+        throw ScriptError{"a snapshot is loaded where the station can be replaced, not here"};
+    loadSnapshot(w[2]);
 }
 
 // The starting files and the journal up to now, marked with the moment it was taken, so
@@ -114,7 +161,7 @@ void ScriptRunner::saveSnapshot(const std::string &name)
     std::string problem;
     if (!wholeJournal(journal.path(), entries, problem))
         throw ScriptError{"the session's journal cannot be saved: " + problem};
-    const long long now = m_station ? journal.sessionTime(m_station->now()) : journal.lastTime();
+    const long long now = sessionNow(journal);
     const fs::path building = fs::path(m_workDir) / "snapshots" / ("." + name + ".new");
     try {
         fs::remove_all(building);
@@ -166,7 +213,7 @@ void ScriptRunner::loadSnapshot(const std::string &name)
     }
     rebuild(source.string(), inputs, until);
     if (m_journal)
-        m_journal->continueAt(until, m_station ? m_station->now() : 0);
+        m_journal->continueAt(until, running() ? running()->now() : 0);
 }
 
 void ScriptRunner::listSnapshots()
@@ -183,6 +230,11 @@ void ScriptRunner::listSnapshots()
         m_out << "snapshot " << name << '\n';
 }
 
+long long ScriptRunner::sessionNow(const Journal &journal) const
+{
+    return running() ? journal.sessionTime(running()->now()) : journal.lastTime();
+}
+
 Journal &ScriptRunner::recording(const std::string &command)
 {
     if (!m_journal)
@@ -192,13 +244,13 @@ Journal &ScriptRunner::recording(const std::string &command)
 
 void ScriptRunner::backtrack(const std::string &seconds)
 {
-    if (m_borrowed)
-        throw ScriptError{"backtrack is done by vantor-sim, not on the running panel"};
+    if (m_borrowed && !m_replace)
+        throw ScriptError{"backtrack is done where the station can be replaced, not here"};
     Journal &journal = recording("backtrack");
     long long to = 0;
     if (!parseSeconds(seconds, to))
         throw ScriptError{"backtrack takes seconds of the session, e.g. 95.5"};
-    const long long now = m_station ? journal.sessionTime(m_station->now()) : journal.lastTime();
+    const long long now = sessionNow(journal);
     if (to > now)
         throw ScriptError{"backtrack " + seconds + " lies outside the session, which has run "
                           + scriptSeconds(now) + " s"};
@@ -232,25 +284,28 @@ void ScriptRunner::backtrack(const std::string &seconds)
     } catch (const std::exception &e) {
         throw ScriptError{e.what()};
     }
-    journal.continueAt(to, m_station ? m_station->now() : 0);
+    journal.continueAt(to, running() ? running()->now() : 0);
 }
 
 void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<JournalEntry> &entries,
                            long long untilMs)
 {
-    // The station is left, not closed: what it did after that moment never happened.
-    m_station.reset();
-    for (const char *name : session::startingFiles) {
-        const fs::path from = fs::path(filesDir) / name;
-        const fs::path to = fs::path(m_workDir) / name;
-        std::error_code ec;
-        if (fs::exists(from))
-            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        else
-            fs::remove(to, ec);
-        if (ec)
-            throw ScriptError{"cannot restore " + to.string() + ": " + ec.message()};
+    // The station is left, not closed: what it did after that moment never happened. The
+    // panel's runs on until the new one stands.
+    if (!m_borrowed)
+        m_station.reset();
+    try {
+        FilesAside aside(m_workDir);
+        copyStartingFiles(filesDir, m_workDir);
+        replay(entries, untilMs);
+        aside.drop();
+    } catch (const fs::filesystem_error &e) {
+        throw ScriptError{"the starting files cannot be restored: " + std::string(e.what())};
     }
+}
+
+void ScriptRunner::replay(const std::vector<JournalEntry> &entries, long long untilMs)
+{
     std::ostringstream script;
     writeScript(entries, script);
     std::istringstream in(script.str());
@@ -259,15 +314,23 @@ void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<Journa
     ScriptRunner replay(m_workDir, discard);
     if (replay.run(in) == 2)
         throw ScriptError{"the journal does not replay"};
-    m_station = std::move(replay.m_station);
+    std::unique_ptr<Station> next = std::move(replay.m_station);
+    if (m_borrowed && !next)
+        throw ScriptError{"the panel cannot go on from there: the station was closed then"};
     m_endedMs = replay.m_endedMs;
-    if (!m_station)
+    if (!next)
         return;
-    m_station->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
-    m_station->setJournal(m_journal);
-    showErrorsHere();
+    next->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
+    next->setJournal(m_journal);
     // The records go on from that moment; what they kept of the abandoned way stays.
-    m_station->setObserver(m_observer);
+    next->setObserver(m_observer);
+    if (m_borrowed) {
+        m_borrowed = next.get();
+        m_replace(std::move(next));
+        return;
+    }
+    m_station = std::move(next);
+    showErrorsHere();
 }
 
 } // namespace vantor

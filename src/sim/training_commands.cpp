@@ -83,7 +83,7 @@ std::optional<NamedValue> ScriptRunner::sessionValue(const std::string &name) co
 {
     if (name != "Now")
         return std::nullopt;
-    const long long ms = m_endedMs + (m_station ? m_station->now() : 0);
+    const long long ms = m_endedMs + (running() ? running()->now() : 0);
     std::string fraction = std::to_string(ms % 1000);
     fraction.insert(0, 3 - fraction.size(), '0');
     return NamedValue{std::to_string(ms / 1000) + "." + fraction};

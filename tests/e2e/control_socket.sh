@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real X server: the running panel driven over its control socket. A touch
-# sent with vantor-sim --attach turns the screen to the recipe page; a failed expect exits 1,
+# sent with vantor-sim --attach turns the screen to the recipe page, and a backtrack to the
+# session's start turns it back; a failed expect exits 1,
 # an unknown command 2; a second station in the directory runs without the socket and says
 # why, while the first keeps it; socat gets the same answers (when installed); "close" ends
 # the station well and takes the socket with it. Without a station, --attach names the
@@ -36,6 +37,19 @@ mode=$(stat -c %a "$sock")
 attach 0 $'# to the recipe page\ntouch iSL2\n\nexpect PageControl1.Page 1\nprint PageControl1\n'
 [ "$answers" = $'ok\nok\nok PageControl1 Visible=1 Enabled=1 Page=1' ] ||
     fail "unexpected answers: $answers"
+wait_for_pixel "${recipe_page[@]}"
+
+# The trainer takes the session back to its first moment, before the touch: the window
+# shows the mimic again, and the trainee goes on from there.
+attach 0 $'backtrack 0\nprint Now\nexpect PageControl1.Page 0\n'
+# The panel's clock runs on meanwhile: well under a second since.
+case $answers in
+$'ok\nok Now=0.'*$'\nok') ;;
+*) fail "unexpected answers to a backtrack: $answers" ;;
+esac
+wait_for_pixel "${mimic_page[@]}"
+ls "$dir"/sessions/*/journal.branch-1 >/dev/null || fail "the backtrack kept no branch journal"
+attach 0 $'touch iSL2\n'
 wait_for_pixel "${recipe_page[@]}"
 
 attach 1 $'expect PageControl1.Page 0\nexpect PageControl1.Page 1\n'

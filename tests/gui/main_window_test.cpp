@@ -7,7 +7,6 @@
 #include "instruments/data_grid.h"
 #include "instruments/tab_frame.h"
 #include "instruments/theme.h"
-#include "recipes/recipe_table.h"
 #include "station_window.h"
 
 using namespace vantor;
@@ -121,15 +120,8 @@ class RecipeGridTest : public MainWindowTest
 protected:
     void prepareDirectory(const QString &dir) override
     {
-        RecipeTable table(QDir(dir).filePath(QStringLiteral("Recepts.edb")).toStdString());
-        table.setUp();
-        table.open();
-        for (const char *name : {"А", "Б", "В"}) {
-            table.Append();
-            table.buffer().NAME = name;
-            table.Post();
-        }
-        table.close();
+        writeRecipes(QDir(dir).filePath(QStringLiteral("Recepts.edb")).toStdString(),
+                     {"А", "Б", "В"});
     }
 };
 

@@ -3,12 +3,29 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "forms/main_window.h"
+#include "recipes/recipe_table.h"
 #include "station.h"
+
+// A recipe table at `file` holding recipes of these names and nothing else in them.
+inline void writeRecipes(const std::string &file, std::initializer_list<const char *> names)
+{
+    vantor::RecipeTable table(file);
+    table.setUp();
+    table.open();
+    for (const char *name : names) {
+        table.Append();
+        table.buffer().NAME = name;
+        table.Post();
+    }
+    table.close();
+}
 
 // A station over its own temporary directory, shown in the main window.
 class StationWindow : public ::testing::Test

@@ -6,7 +6,7 @@ namespace vantor::gui {
 
 ClockDriver::ClockDriver(Station &station, double speed, QObject *parent)
     : QObject(parent)
-    , m_station(station)
+    , m_station(&station)
     , m_scaler(speed)
 {
     m_timer.setSingleShot(true);
@@ -28,14 +28,14 @@ void ClockDriver::stop()
 
 void ClockDriver::catchUp()
 {
-    if (!m_elapsed.isValid() || m_station.ended())
+    if (!m_elapsed.isValid() || m_station->ended())
         return;
     const qint64 now = m_elapsed.nsecsElapsed();
     // Real time that passes while the station is frozen is no station time.
-    const std::int64_t ms = m_station.frozen() ? 0 : m_scaler.advance(now - m_lastNs);
+    const std::int64_t ms = m_station->frozen() ? 0 : m_scaler.advance(now - m_lastNs);
     m_lastNs = now;
     if (ms > 0)
-        m_station.advance(ms);
+        m_station->advance(ms);
 }
 
 void ClockDriver::setSpeed(double speed)
@@ -48,8 +48,8 @@ void ClockDriver::setSpeed(double speed)
 
 void ClockDriver::schedule()
 {
-    const std::optional<std::int64_t> due = m_station.untilNextTimer();
-    if (!m_elapsed.isValid() || m_station.ended() || !due)
+    const std::optional<std::int64_t> due = m_station->untilNextTimer();
+    if (!m_elapsed.isValid() || m_station->ended() || !due)
         return stop();
     // The real time still missing to the deadline, from the last catch-up on.
     const qint64 sinceLast = m_elapsed.nsecsElapsed() - m_lastNs;
@@ -64,7 +64,7 @@ int ClockDriver::nextWakeMs() const
 
 void ClockDriver::tick()
 {
-    if (m_station.ended())
+    if (m_station->ended())
         return stop();
     catchUp();
     emit advanced();

@@ -36,6 +36,9 @@ public:
     int nextWakeMs() const;
     // Station time runs `speed` times faster than real time from now on.
     void setSpeed(double speed);
+    // Runs `station` from now on instead of the one run so far (a session taken back): it
+    // stands where the old one stood, so the time since the last catch-up goes to it.
+    void follow(Station &station) { m_station = &station; }
     double speed() const { return m_scaler.speed(); }
 
 signals:
@@ -45,7 +48,7 @@ signals:
 private:
     void tick();
 
-    Station &m_station;
+    Station *m_station;
     ClockScaler m_scaler;
     QTimer m_timer;
     QElapsedTimer m_elapsed;

@@ -26,11 +26,13 @@ public:
 
     // After an event: tells the views when the grid shows other rows.
     void follow();
+    // The same grid of another station, which stands where this one stood.
+    void showGrid(const Grid &grid);
     // How many rows have been read, for checking that a step costs the same at any size.
     std::uint64_t rowsRead() const { return m_rowsRead; }
 
 private:
-    const Grid &m_grid;
+    const Grid *m_grid;
     std::uint64_t m_revision;
     mutable std::uint64_t m_rowsRead = 0;
 };

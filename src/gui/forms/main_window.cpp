@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 
+#include <unordered_map>
+
 #include "clock_driver.h"
 #include "error_box.h"
 #include "frames_layout.h"
@@ -12,7 +14,7 @@ namespace vantor::gui {
 
 MainWindow::MainWindow(Station &station, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-    , m_station(station)
+    , m_station(&station)
     , m_projection([this](const std::string &name) { touch(name); },
                    [this](const Control &c, Projection::Event event) { click(c, event); })
 {
@@ -21,28 +23,72 @@ MainWindow::MainWindow(Station &station, QWidget *parent)
     setFixedSize(m_content->size());
     move(0, 0);
 
-    m_projection.bindTree(m_station.form().form1, m_content);
-    const std::pair<const Window *, QWidget *(*)(QWidget *)> frames[] = {
-        {&m_station.editor().form, buildRecipeEditor},
-        {&m_station.editor().warning, buildRecipeWarning},
-        {&m_station.resumeOffer().form, buildResumeOffer},
-        {&m_station.keyboard().form, buildKeyboard},
+    // The main form, then the frames over it in the order of boundRoots.
+    const std::vector<const Control *> roots = boundRoots(station);
+    m_projection.bindTree(*roots[0], m_content);
+    QWidget *(*const builders[])(QWidget *) = {
+        buildRecipeEditor,
+        buildRecipeWarning,
+        buildResumeOffer,
+        buildKeyboard,
     };
-    for (const auto &[window, build] : frames) {
-        QWidget *frame = build(this);
-        m_projection.bindTree(*window, frame);
+    for (std::size_t i = 0; i < std::size(builders); ++i) {
+        QWidget *frame = builders[i](this);
+        m_projection.bindTree(*roots[i + 1], frame);
         m_frames.push_back({frame, false});
     }
     // Outside the form's tree, so bound by itself.
-    const Control &marker = m_station.form().TrainerPause;
+    const Control &marker = *roots.back();
     m_projection.bind(marker,
                       m_content->findChild<QWidget *>(QString::fromStdString(marker.name())));
 
     m_errorBox = new ErrorBox(this);
-    m_station.setErrorBox([this](const std::string &message) {
+    showErrorsHere();
+    refresh();
+}
+
+std::vector<const Control *> MainWindow::boundRoots(const Station &station)
+{
+    return {&station.form().form1,       &station.editor().form,   &station.editor().warning,
+            &station.resumeOffer().form, &station.keyboard().form, &station.form().TrainerPause};
+}
+
+namespace {
+
+// Pairs every control under `from` with the one in the same place under `to`.
+void pairControls(const Control &from, const Control &to,
+                  std::unordered_map<const Control *, const Control *> &pairs)
+{
+    pairs[&from] = &to;
+    const auto &a = from.children();
+    const auto &b = to.children();
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        pairControls(*a[i], *b[i], pairs);
+}
+
+} // namespace
+
+void MainWindow::showStation(Station &station)
+{
+    std::unordered_map<const Control *, const Control *> pairs;
+    const std::vector<const Control *> from = boundRoots(*m_station);
+    const std::vector<const Control *> to = boundRoots(station);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        pairControls(*from[i], *to[i], pairs);
+    m_projection.retarget(pairs);
+    m_station->setErrorBox(nullptr);
+    m_station = &station;
+    showErrorsHere();
+    m_shownOnce = false;
+    m_endReported = false;
+    refresh();
+}
+
+void MainWindow::showErrorsHere()
+{
+    m_station->setErrorBox([this](const std::string &message) {
         m_errorBox->showMessage(QString::fromStdString(message));
     });
-    refresh();
 }
 
 QList<QWidget *> MainWindow::frames() const
@@ -55,21 +101,21 @@ QList<QWidget *> MainWindow::frames() const
 
 MainWindow::~MainWindow()
 {
-    m_station.setErrorBox(nullptr);
+    m_station->setErrorBox(nullptr);
 }
 
 void MainWindow::touch(const std::string &name)
 {
-    operate([&] { m_station.touch(name); });
+    operate([&] { m_station->touch(name); });
 }
 
 void MainWindow::click(const Control &control, Projection::Event event)
 {
     operate([&] {
         if (event.kind == Projection::Event::Kind::row)
-            m_station.rowClick(control.name(), event.row);
+            m_station->rowClick(control.name(), event.row);
         else
-            m_station.rockerClick(control.name(), event.kind == Projection::Event::Kind::up);
+            m_station->rockerClick(control.name(), event.kind == Projection::Event::Kind::up);
     });
 }
 
@@ -90,13 +136,13 @@ void MainWindow::afterEvent()
 
 void MainWindow::refresh()
 {
-    if (!m_shownOnce || m_station.revision() != m_shownRevision) {
+    if (!m_shownOnce || m_station->revision() != m_shownRevision) {
         m_shownOnce = true;
-        m_shownRevision = m_station.revision();
+        m_shownRevision = m_station->revision();
         m_projection.sync();
         raiseNewFrames();
     }
-    if (m_station.ended() && !m_endReported) {
+    if (m_station->ended() && !m_endReported) {
         m_endReported = true;
         emit stationEnded();
     }
@@ -119,7 +165,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closed by other means than the OFF button: the shutdown decides, and a shutdown
     // that could not save the settings keeps the station running.
-    const bool ended = m_station.ended() || m_station.close();
+    const bool ended = m_station->ended() || m_station->close();
     refresh();
     if (ended)
         event->accept();

@@ -35,6 +35,9 @@ public:
     // Copies the control model onto the widgets when an event has changed it since the
     // last copy. Called after every event.
     void refresh();
+    // Shows `station` from now on instead of the one shown so far, which may then go: a
+    // session taken back is a new station in the same state as the old one then.
+    void showStation(Station &station);
     // The clock that runs the station: caught up before each touch, re-armed after it.
     void setClockDriver(ClockDriver *clock) { m_clock = clock; }
     // An event from outside the screen (a command of the control socket), run as a touch
@@ -59,8 +62,12 @@ private:
     void click(const Control &control, Projection::Event event);
     void raiseNewFrames();
     void afterEvent();
+    void showErrorsHere();
+    // The controls the window binds, each with those under it: the main form, the frames over
+    // it in the order they are built, and the trainer's marker.
+    static std::vector<const Control *> boundRoots(const Station &station);
 
-    Station &m_station;
+    Station *m_station;
     Projection m_projection;
     QWidget *m_content;
     struct Frame

@@ -126,37 +126,55 @@ void Projection::bind(const Control &control, QWidget *widget, const std::string
     }
     m_bindings.push_back(std::move(binding));
     m_subtreesKnown = false;
-    connectTouches(control, widget, touchName.empty() ? control.name() : touchName);
+    connectTouches(m_bindings.size() - 1, widget, touchName.empty() ? control.name() : touchName);
 }
 
-void Projection::connectTouches(const Control &control, QWidget *widget, std::string touchName)
+// The relays find their control through the binding, so that a retarget reaches them.
+void Projection::connectTouches(std::size_t index, QWidget *widget, std::string touchName)
 {
-    if (auto *pages = dynamic_cast<const PageControl *>(&control)) {
+    const Control &control = *m_bindings[index].control;
+    if (dynamic_cast<const PageControl *>(&control)) {
         // A touch on a tab header is a touch on that tab sheet.
-        TouchRelay::connect(widget, "tabClicked(int)", [this, pages](int index) {
-            for (const Control *child : pages->children()) {
+        TouchRelay::connect(widget, "tabClicked(int)", [this, index](int tab) {
+            for (const Control *child : m_bindings[index].control->children()) {
                 auto *sheet = dynamic_cast<const TabSheet *>(child);
-                if (sheet && sheet->index() == index)
+                if (sheet && sheet->index() == tab)
                     return m_touch(sheet->name());
             }
         });
         return;
     }
-    if (auto *grid = dynamic_cast<const Grid *>(&control)) {
-        TouchRelay::connect(widget, "rowClicked(int)", [this, grid](int row) {
-            m_click(*grid, {Event::Kind::row, row});
+    if (dynamic_cast<const Grid *>(&control)) {
+        TouchRelay::connect(widget, "rowClicked(int)", [this, index](int row) {
+            m_click(*m_bindings[index].control, {Event::Kind::row, row});
         });
         return;
     }
-    if (auto *rocker = dynamic_cast<const Rocker3WayControl *>(&control)) {
-        TouchRelay::connect(widget, "upClicked()",
-                            [this, rocker](int) { m_click(*rocker, {Event::Kind::up}); });
-        TouchRelay::connect(widget, "downClicked()",
-                            [this, rocker](int) { m_click(*rocker, {Event::Kind::down}); });
+    if (dynamic_cast<const Rocker3WayControl *>(&control)) {
+        TouchRelay::connect(widget, "upClicked()", [this, index](int) {
+            m_click(*m_bindings[index].control, {Event::Kind::up});
+        });
+        TouchRelay::connect(widget, "downClicked()", [this, index](int) {
+            m_click(*m_bindings[index].control, {Event::Kind::down});
+        });
         return;
     }
     TouchRelay::connect(widget, "clicked()",
                         [this, name = std::move(touchName)](int) { m_touch(name); });
+}
+
+void Projection::retarget(const std::unordered_map<const Control *, const Control *> &counterparts)
+{
+    for (Binding &b : m_bindings) {
+        const auto found = counterparts.find(b.control);
+        if (found == counterparts.end())
+            throw std::logic_error("no counterpart for control " + b.control->name());
+        b.control = found->second;
+        b.written.clear();
+        if (b.rows)
+            b.rows->showGrid(dynamic_cast<const Grid &>(*b.control));
+    }
+    m_subtreesKnown = false;
 }
 
 int Projection::bindTree(const Control &root, QWidget *top)

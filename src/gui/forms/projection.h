@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "controls.h"
@@ -58,6 +59,10 @@ public:
     // editor, …) touches name their control after the window, "Form2.Button51".
     int bindTree(const Control &root, QWidget *top);
     void sync();
+    // Shows another station's controls on the same widgets: each bound control is replaced
+    // by its counterpart, which has the same name and kind; the next sync writes every widget.
+    // Throws std::logic_error when a bound control has none.
+    void retarget(const std::unordered_map<const Control *, const Control *> &counterparts);
 
     QWidget *widgetOf(const Control &control) const;
     // How many widget properties `sync` has written so far.
@@ -84,7 +89,7 @@ private:
 
     int bindDescendants(const Control &control, QWidget *top, const std::string &prefix);
     int bindNamed(const Control &control, QWidget *top, const std::string &touchName);
-    void connectTouches(const Control &control, QWidget *widget, std::string touchName);
+    void connectTouches(std::size_t index, QWidget *widget, std::string touchName);
     void findSubtrees();
 
     std::vector<Binding> m_bindings;

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+#include "forms/clock_driver.h"
+#include "forms/main_window.h"
+#include "script_runner.h"
+
+namespace vantor {
+
+class Journal;
+class Station;
+class StationObserver;
+
+// The running panel: the station, the window that shows it, the clock that runs it and the
+// trainer's commands over it. A backtrack or a snapshot load replaces the station with one
+// rebuilt from the session's journal; the window, the clock and the commands go on with the
+// new one, and so does whoever watches `replaced`.
+class RunningPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The station works in `workDir` and journals its inputs into `journal` (none: nothing
+    // is recorded, and nothing can be taken back); its clock runs `speed` times real time.
+    // `observer` (Journal.db's records) is told what happens in it and in every station
+    // that replaces it.
+    RunningPanel(const std::string &workDir, double speed, Journal *journal,
+                 StationObserver *observer = nullptr);
+    ~RunningPanel() override;
+    RunningPanel(const RunningPanel &) = delete;
+    RunningPanel &operator=(const RunningPanel &) = delete;
+
+    // The program starts; the clock is started apart, once everything is wired.
+    void start();
+    Station &station() { return *m_station; }
+    gui::MainWindow &window() { return m_window; }
+    gui::ClockDriver &clock() { return m_clock; }
+    // One line of the command language, run as an event of the window; the answer line.
+    std::string command(const std::string &line);
+
+signals:
+    // Another station runs from now on; the old one is gone once this returns.
+    void replaced();
+
+private:
+    void replace(std::unique_ptr<Station> next);
+
+    std::unique_ptr<Station> m_station;
+    gui::MainWindow m_window;
+    gui::ClockDriver m_clock;
+    ScriptRunner m_commands;
+};
+
+} // namespace vantor
