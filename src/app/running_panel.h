@@ -26,7 +26,8 @@ class RunningPanel : public QObject
 public:
     // The station works in `workDir` and journals its inputs into `journal` (none: nothing
     // is recorded, and nothing can be taken back); its clock runs `speed` times real time.
-    // Every station it runs, the rebuilt ones too, is observed by `observer` (the records).
+    // `observer` (Journal.db's records) is told what happens in it and in every station
+    // that replaces it.
     RunningPanel(const std::string &workDir, double speed, Journal *journal,
                  StationObserver *observer = nullptr);
     ~RunningPanel() override;

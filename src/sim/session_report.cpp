@@ -213,8 +213,8 @@ void writeReportHtml(const ReplayedSession &s, const Review &review, std::ostrea
     out << "\n</body></html>\n";
 }
 
-std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
-                          const std::string &rulesName, std::ostream &html)
+SessionReview reviewRecordedSession(const std::string &sessionDir, const std::string &rulesText,
+                                    const std::string &rulesName)
 {
     const std::vector<std::string> names = namedValueNames();
     const ReviewRules rules = parseReviewRules(rulesText, rulesName, {names.begin(), names.end()});
@@ -223,11 +223,18 @@ std::string reportSession(const std::string &sessionDir, const std::string &rule
         if (r.type == ReviewRule::Type::limit)
             limited.push_back(r.name);
     }
+    SessionReview result{replaySession(sessionDir, limited), {}};
+    const ReplayedSession &s = result.session;
+    result.review = reviewSession(s.inputs, s.events, s.batches, s.trends, rules, s.endMs);
+    return result;
+}
+
+std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
+                          const std::string &rulesName, std::ostream &html)
+{
     try {
-        const ReplayedSession session = replaySession(sessionDir, limited);
-        const Review review = reviewSession(session.inputs, session.events, session.batches,
-                                            session.trends, rules, session.endMs);
-        writeReportHtml(session, review, html);
+        const SessionReview reviewed = reviewRecordedSession(sessionDir, rulesText, rulesName);
+        writeReportHtml(reviewed.session, reviewed.review, html);
         return {};
     } catch (const std::exception &e) {
         return e.what();

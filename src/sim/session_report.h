@@ -12,9 +12,19 @@ namespace vantor {
 // pauses and events, and its trends as inline SVG. Nothing is fetched: it prints alone.
 void writeReportHtml(const ReplayedSession &session, const Review &review, std::ostream &html);
 
-// Replays the session in `sessionDir`, reviews it by the rules in `rulesText` (messages
-// name the file `rulesName`) and writes its report to `html`. Returns the problem, empty
-// when the report was written; a malformed rules line is reported on the page and skipped.
+// A recorded session replayed and reviewed by the rules in `rulesText` (messages name the
+// file `rulesName`; a malformed line is named in the review's problems and skipped).
+// Throws std::runtime_error when the session cannot be read or replayed.
+struct SessionReview
+{
+    ReplayedSession session;
+    Review review;
+};
+SessionReview reviewRecordedSession(const std::string &sessionDir, const std::string &rulesText,
+                                    const std::string &rulesName);
+
+// Writes the report of the session in `sessionDir` to `html`. Returns the problem, empty
+// when the report was written.
 std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
                           const std::string &rulesName, std::ostream &html);
 

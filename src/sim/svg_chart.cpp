@@ -124,12 +124,14 @@ std::string svgChart(const Chart &chart, int width, int height)
         svg += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + fixed(x(t)) + "\" y=\""
             + fixed(top + plotH + 14) + "\">" + minutesLabel(t) + "</text>";
     }
-    double legendX = left + plotW;
-    for (auto s = chart.series.rbegin(); s != chart.series.rend(); ++s) {
-        legendX -= 8 + 6.5 * static_cast<double>(s->name.size());
-        svg += "<text class=\"legend\" x=\"" + fixed(legendX) + "\" y=\"12\" fill=\"" + s->colour
-            + "\">" + htmlEscape(s->name) + "</text>";
+    // Right-aligned, the last series rightmost; a series without a name shares the one before.
+    std::string legend;
+    for (const ChartSeries &s : chart.series) {
+        if (!s.name.empty())
+            legend += "<tspan fill=\"" + s.colour + "\"> " + htmlEscape(s.name) + "</tspan>";
     }
+    svg += "<text class=\"legend\" text-anchor=\"end\" x=\"" + fixed(left + plotW) + "\" y=\"12\">"
+        + legend + "</text>";
     for (const ChartSeries &s : chart.series) {
         if (s.points.empty())
             continue;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Damage{"CutShort",
                              [](JournalDbTest &t) {
                                  const std::string whole = t.earlierJournal();
-                                 const std::string cut = whole.substr(0, whole.size() / 2);
+                                 std::string cut = whole.substr(0, whole.size() / 2);
                                  t.dir.write("Journal.db", cut);
                                  return cut;
                              }},

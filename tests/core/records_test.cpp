@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 using namespace vantor;
 using ::testing::ElementsAre;
 
@@ -130,6 +132,19 @@ TEST_F(RecordsTest, AWorkedRunKeepsEachBatchAsTheSequencerMadeIt)
     EXPECT_GT(records[0].mixingMs, records[1].mixingMs);
     EXPECT_THAT(kinds(), ElementsAre("run_started", "run_ended"));
     EXPECT_EQ(eventRecords().front().text, "recipe СМЕСЬ, 2 batches");
+
+    // A batch is in a time range by its end.
+    const JournalDbReader reader(dbPath());
+    RecordFilter after;
+    after.fromMs = records[0].endMs + 1;
+    ASSERT_EQ(reader.batches("s1", after).size(), 1u);
+    EXPECT_EQ(reader.batches("s1", after)[0].batch, 2);
+    RecordFilter named;
+    named.text = "СМЕСЬ";
+    EXPECT_EQ(reader.batches("s1", named).size(), 2u);
+    named.text = "БЕТОН";
+    EXPECT_TRUE(reader.batches("s1", named).empty());
+    EXPECT_TRUE(reader.batches("s2").empty());
     EXPECT_EQ(eventRecords().back().text, "2 batches made");
 }
 
@@ -189,6 +204,7 @@ TEST_F(RecordsTest, EventsOfTheStationAreJournalledWithTheirTimes)
 
     const std::vector<EventRecord> events = eventRecords();
     std::vector<std::pair<std::string, std::string>> got;
+    got.reserve(events.size());
     for (const EventRecord &e : events)
         got.emplace_back(e.kind, e.text);
     using P = std::pair<std::string, std::string>;
@@ -209,4 +225,16 @@ TEST_F(RecordsTest, EventsOfTheStationAreJournalledWithTheirTimes)
     RecordFilter text;
     text.text = "packer";
     EXPECT_THAT(kinds(text), ElementsAre("malfunction_on", "packer_full"));
+}
+
+TEST_F(RecordsTest, SettingsThatCannotBeWrittenAtShutdownAreJournalled)
+{
+    // A directory in the settings file's place: it can be neither read nor replaced.
+    std::filesystem::create_directory(dir.file("Vantor.ini"));
+    startRecorded();
+    seconds(1);
+    EXPECT_FALSE(close());
+    EXPECT_THAT(kinds(), ElementsAre("settings_not_writable"));
+    EXPECT_EQ(eventRecords().at(0).text, dir.file("Vantor.ini"));
+    EXPECT_EQ(eventRecords().at(0).plantMs, 1000);
 }

@@ -98,9 +98,9 @@ TEST(ReviewTest, EachBrokenRuleTakesItsWeightPerBreach)
 
 TEST(ReviewTest, TheScoreStopsAtZero)
 {
-    std::vector<EventRecord> events;
-    for (int i = 0; i < 20; ++i)
-        events.push_back(event(i * 1000, eventKind::binEmpty, "bin 1 empty"));
+    std::vector<EventRecord> events(20);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        events[i] = event(static_cast<std::int64_t>(i) * 1000, eventKind::binEmpty, "bin 1 empty");
     const Review r
         = reviewSession({}, events, {}, {}, rules("deadline bin_empty 5 weight 10"), 30000);
     EXPECT_EQ(r.breaches[0].count, 20);

@@ -1,6 +1,9 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>
@@ -12,35 +15,32 @@
 #include "attach.h"
 #include "control_socket.h"
 #include "forms/clock_driver.h"
-#include "script_runner.h"
-#include "station_window.h"
+#include "running_panel_fixture.h"
+#include "station.h"
 
 using namespace vantor;
 
 namespace {
 
 // The panel as main() wires it: each line of the socket runs as an event of the window.
-class ControlSocketTest : public StationWindow
+class ControlSocketTest : public RunningPanelFixture
 {
 protected:
     void SetUp() override
     {
-        StationWindow::SetUp();
-        commands = std::make_unique<ScriptRunner>(*station);
+        RunningPanelFixture::SetUp();
         socket = makeSocket();
         ASSERT_TRUE(socket->listen()) << socket->errorString().toStdString();
     }
 
     std::unique_ptr<ControlSocket> makeSocket() const
     {
-        return std::make_unique<ControlSocket>(socketPath(), [this](const std::string &line) {
-            std::string answer;
-            window->operate([&] { answer = commands->answer(line); });
-            return answer;
-        });
+        return std::make_unique<ControlSocket>(
+            qpath(controlSocketName),
+            [this](const std::string &line) { return panel->command(line); });
     }
 
-    QString socketPath() const { return path(controlSocketName); }
+    QString socketPath() const { return qpath(controlSocketName); }
 
     // A client of the socket, connected.
     std::unique_ptr<QLocalSocket> connectClient() const
@@ -78,7 +78,6 @@ protected:
         return client.readLine().chopped(1).toStdString();
     }
 
-    std::unique_ptr<ScriptRunner> commands;
     std::unique_ptr<ControlSocket> socket;
 };
 
@@ -146,13 +145,13 @@ TEST_F(ControlSocketTest, AnswersEachLineAsTheScriptLanguageRunsIt)
 TEST_F(ControlSocketTest, BadLinesChangeNothing)
 {
     auto client = connectClient();
-    const std::uint64_t before = station->revision();
+    const std::uint64_t before = panel->station().revision();
     for (const QByteArray &line :
          {QByteArray("frobnicate"), QByteArray("touch Nothing"), QByteArray("\x01\x02\x03"),
           QByteArray("wait forever"), QByteArray("up StartB"), QByteArray(20000, '\xff')})
         EXPECT_TRUE(ask(*client, line + '\n').starts_with("error: "))
             << line.left(20).toStdString();
-    EXPECT_EQ(station->revision(), before);
+    EXPECT_EQ(panel->station().revision(), before);
     EXPECT_EQ(ask(*client, "expect PageControl1.Page 0\n"), "ok");
 }
 
@@ -197,12 +196,12 @@ TEST_F(ControlSocketTest, ClientsThatDoNotReadTheirAnswersAreDroppedAndOthersSer
 
 TEST_F(ControlSocketTest, CloseRunsTheShutdownAsTheWindowClosing)
 {
-    QSignalSpy ended(window.get(), &gui::MainWindow::stationEnded);
+    QSignalSpy ended(&panel->window(), &gui::MainWindow::stationEnded);
     auto client = connectClient();
     EXPECT_EQ(ask(*client, "close\n"), "ok");
-    EXPECT_TRUE(station->ended());
+    EXPECT_TRUE(panel->station().ended());
     EXPECT_EQ(ended.count(), 1);
-    EXPECT_TRUE(QFileInfo::exists(path("Vantor.ini")));
+    EXPECT_TRUE(QFileInfo::exists(qpath("Vantor.ini")));
     EXPECT_EQ(ask(*client, "print StartB\n"), "error: the station has ended");
 }
 
@@ -242,9 +241,7 @@ TEST_F(ControlSocketTest, AKilledStationsSocketIsTakenOverAndAnythingElseLeftAlo
 // The trainer's speed reaches the panel's clock; a factor outside 1 to 100 changes nothing.
 TEST_F(ControlSocketTest, SpeedSetsThePanelsClock)
 {
-    gui::ClockDriver clock(*station, 1);
-    window->setClockDriver(&clock);
-    commands->onSpeed([&clock](int factor) { clock.setSpeed(factor); });
+    gui::ClockDriver &clock = panel->clock();
     clock.start();
     const auto client = connectClient();
     for (const char *bad : {"speed 0\n", "speed 101\n", "speed -1\n", "speed x\n"})
@@ -253,5 +250,4 @@ TEST_F(ControlSocketTest, SpeedSetsThePanelsClock)
     EXPECT_EQ(ask(*client, "speed 100\n"), "ok");
     EXPECT_EQ(clock.speed(), 100);
     EXPECT_LE(clock.nextWakeMs(), 5) << "the next half second of station time comes sooner";
-    window->setClockDriver(nullptr);
 }

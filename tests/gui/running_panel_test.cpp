@@ -1,18 +1,14 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
 #include <memory>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "instruments/data_grid.h"
-#include "running_panel.h"
-#include "session/journal.h"
+#include "running_panel_fixture.h"
 #include "session/session_folder.h"
 #include "station.h"
 #include "station_window.h"
@@ -21,27 +17,16 @@ using namespace vantor;
 
 namespace {
 
-// The panel as main() builds it, recorded into a session folder, with three recipes.
-class RunningPanelTest : public ::testing::Test
+// The panel recording into a session folder, with three recipes.
+class RunningPanelTest : public RunningPanelFixture
 {
 protected:
-    void SetUp() override
+    void prepareDirectory() override { writeRecipes(path("Recepts.edb"), {"А", "Б", "В"}); }
+
+    Journal *recording() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        writeRecipes(path("Recepts.edb"), {"А", "Б", "В"});
         journal = std::make_unique<Journal>(session::begin(dir(), path("sessions/one")));
-        panel = std::make_unique<RunningPanel>(dir(), 1, journal.get());
-        panel->start();
-    }
-
-    std::string dir() const { return m_dir.path().toStdString(); }
-    std::string path(const char *file) const { return dir() + "/" + file; }
-
-    template <class W = QWidget> W *widget(const char *name) const
-    {
-        auto *w = panel->window().findChild<W *>(QString::fromLatin1(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
+        return journal.get();
     }
 
     static std::string read(const std::string &file)
@@ -52,9 +37,7 @@ protected:
         return text.str();
     }
 
-    QTemporaryDir m_dir;
     std::unique_ptr<Journal> journal;
-    std::unique_ptr<RunningPanel> panel;
 };
 
 } // namespace
@@ -121,8 +104,8 @@ TEST_F(RunningPanelTest, ARebuildThatCannotStandLeavesThePanelAndItsFilesAsTheyW
     EXPECT_EQ(answer, "error: the panel cannot go on from there: the station was closed then");
     EXPECT_EQ(&panel->station(), running);
     EXPECT_EQ(read(path("Recepts.edb")), recipes);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Recepts.edb.aside"))));
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("Vantor.ini"))));
+    EXPECT_FALSE(QFile::exists(qpath("Recepts.edb.aside")));
+    EXPECT_FALSE(QFile::exists(qpath("Vantor.ini")));
     EXPECT_EQ(panel->command("expect PageControl1.Page 1"), "ok");
     EXPECT_EQ(panel->command("backtrack 99"),
               "error: backtrack 99 lies outside the session, which has run 0 s");

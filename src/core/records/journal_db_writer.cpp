@@ -59,7 +59,7 @@ bool holdsOtherTables(sqlite3 *db)
 std::string freeDamagedName(const std::string &path)
 {
     for (int n = 1;; ++n) {
-        const std::string name = path + ".damaged-" + std::to_string(n);
+        std::string name = path + ".damaged-" + std::to_string(n);
         if (!fs::exists(name) && !fs::exists(name + "-wal"))
             return name;
     }

@@ -24,6 +24,11 @@ constexpr std::int64_t msPerKg = 500;
 constexpr std::int64_t msPerBin = 4000;
 constexpr std::int64_t msOfSteps = 17000;
 
+std::string batches(int n)
+{
+    return std::to_string(n) + (n == 1 ? " batch" : " batches");
+}
+
 void addFault(BatchRecord &b, const std::string &text)
 {
     b.faults += (b.faults.empty() ? "" : "; ") + text;
@@ -75,8 +80,10 @@ void RecordKeeper::observe(const ObservedState &now)
 {
     const std::int64_t ms = sessionMs(now.stationMs);
     if (m_resync) {
-        // Batches of another station's way are no batches of this one.
-        m_open.clear();
+        // A session taken back: the batches on their way belong to the way abandoned.
+        // After a restart they go on, in the run continued.
+        if (ms < m_lastMs)
+            m_open.clear();
         m_resync = false;
     } else {
         accountTime(ms);
@@ -101,7 +108,8 @@ void RecordKeeper::remember(const ObservedState &now)
     m_seen.mixerBatch = b.MixerBatch;
     m_seen.binEmpty = now.binEmpty;
     m_seen.packerFull = now.packerFull;
-    m_seen.malfunctions = {now.malfunctions.begin(), now.malfunctions.end()};
+    if (m_seen.malfunctions != now.malfunctions)
+        m_seen.malfunctions = now.malfunctions;
 }
 
 void RecordKeeper::event(std::int64_t ms, const std::string &kind, const std::string &text)
@@ -112,22 +120,19 @@ void RecordKeeper::event(std::int64_t ms, const std::string &kind, const std::st
 void RecordKeeper::runEvents(std::int64_t ms, const ObservedState &now)
 {
     const BatchState &b = now.batch;
-    if (!m_seen.running && b.Running) {
+    // A run interrupted by a shutdown and continued after the restart goes on from where
+    // it was, its batches still on their way; a new run starts at the recipe.
+    if (!m_seen.running && b.Running && !m_open.empty() && b.DoserStep != DoseStep::loadRecipe) {
+        event(ms, eventKind::continued, "interrupted run continued");
+    } else if (!m_seen.running && b.Running) {
+        writeUnfinished(ms);
         ++m_run;
-        m_finishedInRun = 0;
         event(ms, eventKind::runStarted,
-              "recipe " + b.SelectedRecipe + ", " + std::to_string(b.BatchCount) + " batches");
+              "recipe " + b.SelectedRecipe + ", " + batches(b.BatchCount));
     } else if (m_seen.running && !b.Running) {
-        // A run that ends with a batch still on its way (its recipe gone) keeps what it did.
-        for (auto &[number, record] : m_open) {
-            addFault(record, "the run ended before the batch was done");
-            record.endMs = ms;
-            record.endWall = m_wallClock();
-            record.cycleMs = ms - record.startMs;
-            m_db.addBatch(record);
-        }
-        m_open.clear();
-        event(ms, eventKind::runEnded, std::to_string(m_finishedInRun) + " batches made");
+        writeUnfinished(ms);
+        // The mixer's last batch number is the number of batches the run made.
+        event(ms, eventKind::runEnded, batches(m_seen.mixerBatch) + " made");
     } else if (b.Running && !m_seen.paused && b.Paused) {
         allOpen([](BatchRecord &r) { ++r.pauses; });
         // A fault stop has been journalled as such.
@@ -138,6 +143,20 @@ void RecordKeeper::runEvents(std::int64_t ms, const ObservedState &now)
     }
 }
 
+// A run that ends with a batch still on its way (its recipe gone, or another run started
+// in place of an interrupted one) keeps what the batch did.
+void RecordKeeper::writeUnfinished(std::int64_t ms)
+{
+    for (auto &[number, record] : m_open) {
+        addFault(record, "the run ended before the batch was done");
+        record.endMs = ms;
+        record.endWall = m_wallClock();
+        record.cycleMs = ms - record.startMs;
+        m_db.addBatch(record);
+    }
+    m_open.clear();
+}
+
 void RecordKeeper::lampEvents(std::int64_t ms, const ObservedState &now)
 {
     for (std::size_t i = 0; i < now.binEmpty.size(); ++i) {
@@ -146,15 +165,19 @@ void RecordKeeper::lampEvents(std::int64_t ms, const ObservedState &now)
     }
     if (now.packerFull && !m_seen.packerFull)
         event(ms, eventKind::packerFull, "packer hopper full");
+    if (now.malfunctions == m_seen.malfunctions)
+        return;
+    const auto in = [](const std::vector<std::string> &list, const std::string &name) {
+        return std::find(list.begin(), list.end(), name) != list.end();
+    };
     for (const std::string &name : now.malfunctions) {
-        if (!m_seen.malfunctions.count(name)) {
+        if (!in(m_seen.malfunctions, name)) {
             allOpen([&](BatchRecord &b) { addFault(b, "malfunction " + name); });
             event(ms, eventKind::malfunctionOn, name);
         }
     }
     for (const std::string &name : m_seen.malfunctions) {
-        if (std::find(now.malfunctions.begin(), now.malfunctions.end(), name)
-            == now.malfunctions.end())
+        if (!in(now.malfunctions, name))
             event(ms, eventKind::malfunctionOff, name);
     }
 }
@@ -238,7 +261,7 @@ void RecordKeeper::openBatch(int number, std::int64_t ms, const BatchState &batc
     if (recipe.UNLD)
         r.idealMs += 2 * std::int64_t{recipe.TUNLD} * 1000;
     if (!seenStarting)
-        addFault(r, "begun before the records (an interrupted run continued)");
+        addFault(r, "begun before these records");
     m_open.emplace(number, std::move(r));
 }
 
@@ -253,7 +276,6 @@ void RecordKeeper::finishBatch(int number, std::int64_t ms)
     r.cycleMs = ms - r.startMs;
     m_db.addBatch(r);
     m_open.erase(it);
-    ++m_finishedInRun;
 }
 
 void RecordKeeper::allOpen(const std::function<void(BatchRecord &)> &change)

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
+#include <vector>
 
 namespace vantor {
 
@@ -45,12 +45,13 @@ private:
         int mixerBatch = 0;
         std::array<bool, 4> binEmpty{};
         bool packerFull = false;
-        std::set<std::string> malfunctions;
+        std::vector<std::string> malfunctions;
     };
 
     std::int64_t sessionMs(std::int64_t stationMs) const;
     void event(std::int64_t ms, const std::string &kind, const std::string &text);
     void runEvents(std::int64_t ms, const ObservedState &now);
+    void writeUnfinished(std::int64_t ms);
     void lampEvents(std::int64_t ms, const ObservedState &now);
     void remember(const ObservedState &now);
     void accountTime(std::int64_t ms);
@@ -71,7 +72,6 @@ private:
     bool m_resync = true;
     bool m_faultStopNoted = false;
     int m_run = 0;
-    int m_finishedInRun = 0;
     Seen m_seen;
     // The batches between their start on the scale and their end out of the mixer, by
     // their number within the run.

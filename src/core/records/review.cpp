@@ -139,7 +139,7 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
             break;
         case ReviewRule::Type::pause:
             for (const Review::Pause &p : review.pauses) {
-                if (p.lengthMs > rule.seconds * 1000) {
+                if (static_cast<double>(p.lengthMs) > rule.seconds * 1000) {
                     ++b.count;
                     b.details.push_back(at(p.startMs) + ": " + scriptSeconds(p.lengthMs) + " s");
                 }

@@ -97,6 +97,20 @@ std::string parseRule(const std::vector<std::string> &w, const std::set<std::str
     return problem;
 }
 
+// "review.rules line 3: LOW is above HIGH: limit OvenTemperature 120 40 weight 1"
+std::string lineMessage(const std::string &fileName, int number, const std::string &problem,
+                        const std::string &line)
+{
+    std::string message = fileName;
+    message += " line ";
+    message += std::to_string(number);
+    message += ": ";
+    message += problem;
+    message += ": ";
+    message += line;
+    return message;
+}
+
 } // namespace
 
 ReviewRules parseReviewRules(const std::string &text, const std::string &fileName,
@@ -120,8 +134,7 @@ ReviewRules parseReviewRules(const std::string &text, const std::string &fileNam
         if (problem.empty())
             result.rules.push_back(rule);
         else
-            result.problems.push_back(fileName + " line " + std::to_string(number) + ": " + problem
-                                      + ": " + line);
+            result.problems.push_back(lineMessage(fileName, number, problem, line));
     }
     return result;
 }
