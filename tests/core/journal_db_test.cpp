@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace vantor;
 using ::testing::ElementsAre;
@@ -122,6 +123,19 @@ TEST_F(JournalDbTest, AFileThatCannotBeWrittenIsSaidOnceAndProductionGoesOn)
     EXPECT_THAT(errors[0], HasSubstr("Journal.db"));
     EXPECT_TRUE(keeper->sessionId() == "s1");
     EXPECT_TRUE(fs::is_directory(dbPath()));
+}
+
+TEST_F(JournalDbTest, AWorkingDirectoryThatCannotBeWrittenIsSaidOnce)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes into any directory";
+    addRecipe(oneBin());
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    startRecorded();
+    produceOneBatch();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], HasSubstr("Journal.db"));
+    EXPECT_FALSE(fs::exists(dbPath()));
 }
 
 TEST_F(JournalDbTest, ASessionWithNothingToKeepLeavesNoFile)
