@@ -60,11 +60,11 @@ const Charts = (() => {
     return out.sort((a, b) => a[0] - b[0]);
   }
 
-  function drawChart(spec, rows, x0, x1, width) {
+  function drawChart(chart, rows, x0, x1, width) {
     const w = width - margin.left - margin.right, h = height - margin.top - margin.bottom;
     const root = svg('svg', { class: 'chart', viewBox: `0 0 ${width} ${height}`, width, height });
     let lo = Infinity, hi = -Infinity;
-    for (const row of rows) for (const s of spec.series) {
+    for (const row of rows) for (const s of chart.series) {
       const v = row[s.column] + (s.offset || 0);
       lo = Math.min(lo, v); hi = Math.max(hi, v);
     }
@@ -76,7 +76,7 @@ const Charts = (() => {
     const Y = (v) => margin.top + h - (v - lo) / (hi - lo) * h;
 
     root.append(svg('rect', { class: 'plot', x: margin.left, y: margin.top, width: w, height: h }));
-    for (const v of ticks(lo, hi, 5).filter((t) => !spec.integer || Number.isInteger(t))) {
+    for (const v of ticks(lo, hi, 5).filter((t) => !chart.integer || Number.isInteger(t))) {
       root.append(svg('line', { class: 'grid', x1: margin.left, x2: margin.left + w, y1: Y(v), y2: Y(v) }));
       root.append(svg('text', { class: 'axis', x: margin.left - 6, y: Y(v) + 4, 'text-anchor': 'end' }, String(+v.toFixed(2))));
     }
@@ -84,7 +84,7 @@ const Charts = (() => {
       root.append(svg('line', { class: 'grid', x1: X(t), x2: X(t), y1: margin.top, y2: margin.top + h }));
       root.append(svg('text', { class: 'axis', x: X(t), y: height - 6, 'text-anchor': 'middle' }, clock(t)));
     }
-    for (const s of spec.series) {
+    for (const s of chart.series) {
       const points = thin(rows, s.column, x0, x1, w);
       let d = '';
       points.forEach((row, i) => {
@@ -96,8 +96,8 @@ const Charts = (() => {
       if (d) root.append(svg('path', { class: 'series ' + s.class, d }));
     }
     const legend = svg('text', { class: 'legend', x: margin.left, y: margin.top - 9 });
-    legend.append(svg('tspan', { class: 'title' }, spec.title + (spec.unit ? ` (${spec.unit})` : '') + '  '));
-    for (const s of spec.series) legend.append(svg('tspan', { class: 'key ' + s.class }, '— ' + s.name + '  '));
+    legend.append(svg('tspan', { class: 'title' }, chart.title + (chart.unit ? ` (${chart.unit})` : '') + '  '));
+    for (const s of chart.series) legend.append(svg('tspan', { class: 'key ' + s.class }, '— ' + s.name + '  '));
     root.append(legend);
 
     // Dragging across the plot zooms to the stretch dragged over.
@@ -137,7 +137,7 @@ const Charts = (() => {
       const first = rows.length ? rows[0][0] : 0, last = rows.length ? rows[rows.length - 1][0] : 1000;
       const [x0, x1] = range || [first, Math.max(last, first + 1000)];
       const shown = rows.filter((r) => r[0] >= x0 && r[0] <= x1);
-      box.replaceChildren(...charts.map((spec) => drawChart(spec, shown, x0, x1, width)));
+      box.replaceChildren(...charts.map((chart) => drawChart(chart, shown, x0, x1, width)));
     },
   };
 })();
