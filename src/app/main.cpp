@@ -226,11 +226,10 @@ int main(int argc, char *argv[])
     // Read between the station's ticks, as it stands; a coil written is an event of the
     // window, as a touch is.
     if (modbus)
-        modbus->serve({[&panel] { return panel.station().ended() ? nullptr : &panel.station(); },
-                       [&panel](const std::function<void()> &change) {
-                           panel.window().operate(change);
-                       },
-                       options.modbusWritable});
+        modbus->serve(
+            {[&panel] { return panel.station().ended() ? nullptr : &panel.station(); },
+             [&panel](const std::function<void()> &change) { panel.window().operate(change); },
+             options.modbusWritable});
 
     panel.clock().start();
     return app.exec();
