@@ -95,14 +95,25 @@ const char *groupOf(Word word)
     return "";
 }
 
-QJsonArray lampStates(const Plant &plant)
+// The air lamp as the trainee sees it. The fault word starts all clear, its air bit reading
+// "missing", while the panel's air lamp starts green and follows the word only once it
+// changes; the console shows what the panel shows.
+bool airMissingShown(const Station &station)
+{
+    return station.form().iLAOK.activeColor == Color::clRed;
+}
+
+QJsonArray lampStates(const Station &station)
 {
     QJsonArray out;
     for (const Lamp &lamp : lamps) {
-        const bool set = TestBit(lamp.bit, wordOf(plant, lamp.word));
+        const bool set = TestBit(lamp.bit, wordOf(station.plant(), lamp.word));
+        const bool lit = lamp.word == Word::fault && lamp.bit == fault::AirPresent
+            ? airMissingShown(station)
+            : set == lamp.litWhenSet;
         out.append(QJsonObject{{QStringLiteral("name"), QLatin1String(lamp.name)},
                                {QStringLiteral("group"), QLatin1String(groupOf(lamp.word))},
-                               {QStringLiteral("lit"), set == lamp.litWhenSet},
+                               {QStringLiteral("lit"), lit},
                                {QStringLiteral("alarm"), lamp.alarm}});
     }
     return out;
@@ -142,7 +153,7 @@ QJsonObject plantState(const Station &station)
     const Plant &plant = station.plant();
     const BatchState &batch = station.batch();
     return {
-        {QStringLiteral("lamps"), lampStates(plant)},
+        {QStringLiteral("lamps"), lampStates(station)},
         {QStringLiteral("weight"), plant.CurrentWeight()},
         {QStringLiteral("ovenTemperature"), plant.OvenTemperature},
         {QStringLiteral("speedStep"), station.oven().SpeedStep},

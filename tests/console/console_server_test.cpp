@@ -261,6 +261,9 @@ TEST_F(ConsoleServerTest, CommandsRunAndTheStateFollows)
                     .contains(QStringLiteral("bin3_empty")));
     EXPECT_FALSE(
         lampLit(hello.value(QLatin1String("state")).toObject(), QStringLiteral("bin 3 empty")));
+    // As on the panel, a fresh plant has air, though no write has set the word's air bit yet.
+    EXPECT_FALSE(
+        lampLit(hello.value(QLatin1String("state")).toObject(), QStringLiteral("air missing")));
 
     const QJsonObject answer = command(*live, QStringLiteral("malfunction bin3_empty on"), 5);
     EXPECT_EQ(answer.value(QLatin1String("type")).toString(), QStringLiteral("answer"));
@@ -278,6 +281,17 @@ TEST_F(ConsoleServerTest, CommandsRunAndTheStateFollows)
 
     EXPECT_EQ(command(*live, QStringLiteral("frobnicate"), 6).value(QLatin1String("answer")),
               QStringLiteral("error: unknown command frobnicate"));
+
+    // The air lost shows at the panel's next refresh, and in the console with it.
+    command(*live, QStringLiteral("malfunction air on"), 7);
+    command(*live, QStringLiteral("jump 1"), 8);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return lampLit(
+                live->last(QStringLiteral("state")).value(QLatin1String("state")).toObject(),
+                QStringLiteral("air missing"));
+        },
+        5000));
 }
 
 TEST_F(ConsoleServerTest, MalformedMessagesAreAnsweredAndRunNothing)
