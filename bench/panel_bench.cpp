@@ -1,17 +1,21 @@
 // The panel as it runs: the station's window and clock driver, wired as vantor-station
 // wires them, on an X screen. Measures the first frame, the panel idle on the mimic with
 // the conveyor flowing, and the recipe page over the recipes of the work directory.
-// Prints "key value" lines and "# " notes; scripts/bench.sh reads them.
+// Prints "key value" lines and "# " notes; scripts/bench.sh reads them. With the console or
+// the Modbus server served as vantor-station serves them, their clients run in a child
+// process, so that the figures stay the panel's own.
 //
 //   panel_bench --prepare DIR N   writes a Recepts.edb of N recipes into DIR and exits
 //   panel_bench --dir DIR [--start-ns NS] [--first-frame-only] [--idle-seconds S]
 //               [--page-seconds S] [--repeat K] [--no-audit]
+//               [--console-clients N] [--modbus-poll-hz H]
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMetaProperty>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QStyleFactory>
 
 #include <algorithm>
@@ -21,12 +25,16 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench_clients.h"
+#include "console_server.h"
 #include "forms/clock_driver.h"
 #include "forms/main_window.h"
 #include "instruments/theme.h"
+#include "modbus_listener.h"
 #include "plant/plant.h"
 #include "probe.h"
 #include "recipe_db.h"
+#include "running_panel.h"
 #include "station.h"
 
 using namespace vantor;
@@ -188,6 +196,7 @@ public:
         // After the window's own refresh, which the program connects first.
         QObject::connect(&clock, &gui::ClockDriver::advanced, &window, [this] {
             ++m_stationWakes;
+            keepTime();
             m_audit.afterTick();
         });
     }
@@ -208,12 +217,14 @@ public:
         const long wakes = m_stationWakes;
         if (m_auditOn)
             m_audit.start();
+        m_ticks.clear();
         Interval idle(m_counter);
         runFor(static_cast<int>(seconds * 1000));
         idle.end();
         m_audit.stop();
         idle.report(prefix, m_audit.cpuS());
         const double s = idle.seconds();
+        reportTime(prefix);
         report(prefix + "audit_cpu_percent", 100 * m_audit.cpuS() / s);
         report(prefix + "station_wakes_per_s", static_cast<double>(m_stationWakes - wakes) / s);
         report(prefix + "animation_frames_per_s", static_cast<double>(animationFrames()) / s);
@@ -362,6 +373,39 @@ public:
     }
 
 private:
+    struct Tick
+    {
+        double wallMs;
+        std::int64_t stationMs;
+        std::int64_t lateMs; // after the deadline the timer was armed for
+    };
+
+    // The station's clock against the real one at every tick: how far it came, and how
+    // long after its deadline.
+    void keepTime()
+    {
+        const std::int64_t now = m_station.now();
+        m_ticks.push_back({nowMs(), now, m_dueMs >= 0 ? now - m_dueMs : 0});
+        const std::optional<std::int64_t> until = m_station.untilNextTimer();
+        m_dueMs = until ? now + *until : -1;
+    }
+
+    // Station milliseconds per real one from the first tick of the interval to the last.
+    void reportTime(const std::string &prefix) const
+    {
+        if (m_ticks.size() < 2)
+            return;
+        const Tick &first = m_ticks.front();
+        const Tick &last = m_ticks.back();
+        report(prefix + "station_ms_per_wall_ms",
+               static_cast<double>(last.stationMs - first.stationMs) / (last.wallMs - first.wallMs));
+        std::vector<double> late;
+        for (const Tick &t : m_ticks)
+            late.push_back(static_cast<double>(t.lateMs));
+        report(prefix + "tick_late_median_ms", median(late));
+        report(prefix + "tick_late_max_ms", *std::max_element(late.begin(), late.end()));
+    }
+
     // A press and a release in the middle of the widget, as a finger's arrive. Sent
     // directly, so that the program needs no more libraries than the station does and
     // its start compares with it.
@@ -391,6 +435,33 @@ private:
     ChangeAudit m_audit;
     bool m_auditOn;
     long m_stationWakes = 0;
+    std::vector<Tick> m_ticks;
+    std::int64_t m_dueMs = -1;
+};
+
+// The clients in a child process of this program, so that their CPU time is their own.
+// Closing its input ends it; its notes go to this program's output.
+class ClientProcess
+{
+public:
+    explicit ClientProcess(const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        if (!m_process.waitForStarted())
+            throw std::runtime_error("the clients' process did not start");
+    }
+    ~ClientProcess()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+    ClientProcess(const ClientProcess &) = delete;
+    ClientProcess &operator=(const ClientProcess &) = delete;
+
+private:
+    QProcess m_process;
 };
 
 } // namespace
@@ -408,6 +479,11 @@ int main(int argc, char *argv[])
         }
         return 0;
     }
+    // The clients, in the child process.
+    if (argc == 4 && std::strcmp(argv[1], "--console-clients-of") == 0)
+        return runConsoleClients(argc, argv, argv[2], std::atoi(argv[3]));
+    if (argc == 4 && std::strcmp(argv[1], "--modbus-poller-of") == 0)
+        return runModbusPoller(std::atoi(argv[2]), std::atof(argv[3]));
 
     QApplication app(argc, argv);
     // As the program sets them up.
@@ -436,7 +512,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption repeat(QStringLiteral("repeat"),
                                     QStringLiteral("Openings of the recipe page; 0: none."),
                                     QStringLiteral("K"), QStringLiteral("5"));
-    parser.addOptions({dir, startNs, firstFrameOnly, idleSeconds, pageSeconds, noAudit, repeat});
+    const QCommandLineOption consoleClients(
+        QStringLiteral("console-clients"),
+        QStringLiteral("Serve the console, with N WebSocket clients; 0: no console."),
+        QStringLiteral("N"), QStringLiteral("0"));
+    const QCommandLineOption modbusPollHz(
+        QStringLiteral("modbus-poll-hz"),
+        QStringLiteral("Serve Modbus TCP, with a client reading every mapped value H times a "
+                       "second; 0: no server."),
+        QStringLiteral("H"), QStringLiteral("0"));
+    parser.addOptions({dir, startNs, firstFrameOnly, idleSeconds, pageSeconds, noAudit, repeat,
+                       consoleClients, modbusPollHz});
     parser.process(app);
     if (!parser.isSet(dir)) {
         std::fprintf(stderr, "panel_bench: --dir DIR is needed\n");
@@ -445,23 +531,50 @@ int main(int argc, char *argv[])
 
     EventCounter counter;
     const std::int64_t parsedNs = realtimeNs();
-    Station station(parser.value(dir).toStdString());
-    const std::int64_t stationNs = realtimeNs();
-    gui::MainWindow window(station);
-    const std::int64_t windowNs = realtimeNs();
+    // Unrecorded: the benchmark's runs are no sessions.
+    RunningPanel panel(parser.value(dir).toStdString(), 1, nullptr);
+    const std::int64_t panelNs = realtimeNs();
+    Station &station = panel.station();
+    gui::MainWindow &window = panel.window();
     QObject::connect(&window, &gui::MainWindow::stationEnded, &app, &QApplication::quit,
                      Qt::QueuedConnection);
-    station.start();
-    window.refresh();
+    panel.start();
     const std::int64_t startedNs = realtimeNs();
     counter.watchFirstFrame(&window, parser.value(startNs).toLongLong());
     window.show();
     const std::int64_t shownNs = realtimeNs();
-    gui::ClockDriver clock(station, 1);
-    window.setClockDriver(&clock);
-    QObject::connect(&clock, &gui::ClockDriver::advanced, &window, &gui::MainWindow::refresh);
-    PanelBench bench(station, window, clock, counter, !parser.isSet(noAudit));
-    clock.start();
+    PanelBench bench(station, window, panel.clock(), counter, !parser.isSet(noAudit));
+
+    // The servers as vantor-station runs them, on ports of their own.
+    const int consoleClientCount = parser.value(consoleClients).toInt();
+    std::unique_ptr<console::ConsoleServer> consoleServer;
+    if (consoleClientCount > 0) {
+        consoleServer = std::make_unique<console::ConsoleServer>(
+            station, [&panel](const std::string &line) { return panel.command(line); },
+            [&station] { return station.now(); }, console::AccessToken::generate(),
+            std::string(), console::ConsoleServer::Limits{});
+        if (!consoleServer->listen(QHostAddress::LocalHost, 0)) {
+            std::fprintf(stderr, "panel_bench: no console: %s\n",
+                         qPrintable(consoleServer->errorString()));
+            return 1;
+        }
+        QObject::connect(&window, &gui::MainWindow::refreshed, consoleServer.get(),
+                         &console::ConsoleServer::stationChanged);
+    }
+    const double pollHz = parser.value(modbusPollHz).toDouble();
+    std::unique_ptr<ModbusListener> modbusServer;
+    if (pollHz > 0) {
+        modbusServer = std::make_unique<ModbusListener>(modbus::Endpoint{"127.0.0.1", "0"});
+        std::string error;
+        if (!modbusServer->listen(error)) {
+            std::fprintf(stderr, "panel_bench: no Modbus server: %s\n", error.c_str());
+            return 1;
+        }
+        modbusServer->serve(
+            {[&station] { return &station; },
+             [&window](const std::function<void()> &change) { window.operate(change); }, false});
+    }
+    panel.clock().start();
 
     report("panel.first_frame_ms", counter.waitForFirstFrame());
     report("panel.rss_kb", static_cast<double>(statusKb("VmRSS")));
@@ -469,8 +582,7 @@ int main(int argc, char *argv[])
                       {{"to main", mainNs},
                        {"QApplication", appNs},
                        {"options", parsedNs},
-                       {"Station", stationNs},
-                       {"MainWindow", windowNs},
+                       {"RunningPanel", panelNs},
                        {"start", startedNs},
                        {"show", shownNs},
                        {"to the frame", realtimeNs()}}));
@@ -480,6 +592,27 @@ int main(int argc, char *argv[])
         return 0;
 
     try {
+        std::unique_ptr<ClientProcess> consoleClientsProcess;
+        if (consoleServer) {
+            QUrl live(consoleServer->address());
+            live.setScheme(QStringLiteral("ws"));
+            live.setPath(QStringLiteral("/live"));
+            consoleClientsProcess = std::make_unique<ClientProcess>(
+                QStringList{QStringLiteral("--console-clients-of"), live.toString(),
+                            QString::number(consoleClientCount)});
+            const double deadline = nowMs() + 10'000;
+            while (consoleServer->clientCount() < consoleClientCount && nowMs() < deadline)
+                runFor(50);
+            report("console.clients", consoleServer->clientCount());
+        }
+        std::unique_ptr<ClientProcess> poller;
+        if (modbusServer) {
+            const std::string address = modbusServer->address();
+            poller = std::make_unique<ClientProcess>(
+                QStringList{QStringLiteral("--modbus-poller-of"),
+                            QString::fromStdString(address.substr(address.rfind(':') + 1)),
+                            QString::number(pollHz)});
+        }
         runFor(1000); // settle after the start
         if (const double s = parser.value(idleSeconds).toDouble(); s > 0) {
             station.act([&station] { station.plant().SetOutput(out::Conveyor); });
