@@ -398,7 +398,8 @@ private:
         const Tick &first = m_ticks.front();
         const Tick &last = m_ticks.back();
         report(prefix + "station_ms_per_wall_ms",
-               static_cast<double>(last.stationMs - first.stationMs) / (last.wallMs - first.wallMs));
+               static_cast<double>(last.stationMs - first.stationMs)
+                   / (last.wallMs - first.wallMs));
         std::vector<double> late;
         for (const Tick &t : m_ticks)
             late.push_back(static_cast<double>(t.lateMs));
@@ -551,8 +552,8 @@ int main(int argc, char *argv[])
     if (consoleClientCount > 0) {
         consoleServer = std::make_unique<console::ConsoleServer>(
             station, [&panel](const std::string &line) { return panel.command(line); },
-            [&station] { return station.now(); }, console::AccessToken::generate(),
-            std::string(), console::ConsoleServer::Limits{});
+            [&station] { return station.now(); }, console::AccessToken::generate(), std::string(),
+            console::ConsoleServer::Limits{});
         if (!consoleServer->listen(QHostAddress::LocalHost, 0)) {
             std::fprintf(stderr, "panel_bench: no console: %s\n",
                          qPrintable(consoleServer->errorString()));
