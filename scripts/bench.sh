@@ -152,6 +152,14 @@ done
 
 run bare "$bin/bare_window_bench" --seconds "$seconds"
 run mimic "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0
+# The same with the trainer's console and with a Modbus client; the clients run in a
+# process of their own.
+run console1 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
+    --console-clients 1
+run console20 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
+    --console-clients 20
+run modbus "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
+    --modbus-poll-hz 10
 run page10k "$bin/panel_bench" --dir "$runtime/r10000" --idle-seconds 0 --repeat "$repeat"
 run page100k "$bin/panel_bench" --dir "$runtime/r100000" --idle-seconds 0 --repeat "$repeat" \
     --page-seconds "$seconds"
@@ -213,6 +221,25 @@ row "paint events a second, idle on the mimic" \
 
 row "projection writes a second, idle, mimic" \
     "$(calc -v w="$(value $m idle.writes_per_s)" 'sprintf("%.2f", w)')" "-" "only values that changed" "-"
+
+# Within noise of the panel's own idle figure: half a per cent of a core more at most.
+for served in "console1:console 1" "console20:console 20" "modbus:Modbus 10/s"; do
+    name=${served%%:*}
+    c=$(value "$name" idle.cpu_percent)
+    row "panel CPU, idle on the mimic, ${served#*:}" "$(calc -v c="$c" 'sprintf("%.2f %% of a core", c)')" \
+        "-" "$(calc -v i="$cpu" 'sprintf("<= idle + 0.5 (%.2f %%)", i + 0.5)')" \
+        "$(ok -v c="$c" -v i="$cpu" 'c <= i + 0.5')"
+done
+
+# The station's clock against the wall's, from the first tick of the measurement to the
+# last, and how late its timers came.
+pace=$(value console20 idle.station_ms_per_wall_ms)
+late=$(value console20 idle.tick_late_max_ms)
+row "station ms per wall ms, console 20" \
+    "$(calc -v p="$pace" -v l="$late" -v a="$(value $m idle.station_ms_per_wall_ms)" \
+        -v b="$(value $m idle.tick_late_max_ms)" \
+        'sprintf("%.4f, alone %.4f; late <= %.0f ms, alone %.0f", p, a, l, b)')" \
+    "-" "within 1 %" "$(ok -v p="$pace" 'p >= 0.99 && p <= 1.01')"
 
 step10=$(core_time BM_RockerStepOnRecipePage/10000 us)
 step100=$(core_time BM_RockerStepOnRecipePage/100000 us)
