@@ -56,45 +56,68 @@ void poll(int port, const std::atomic<bool> &stop)
     modbus_free(context);
 }
 
+// A fresh directory with one recipe, removed when the benchmark is done with it.
+struct RecipeDir
+{
+    RecipeDir()
+        : path(freshDir())
+    {
+        bench::writeRecipes(path + "/Recepts.edb", 1);
+    }
+    RecipeDir(const RecipeDir &) = delete;
+    RecipeDir &operator=(const RecipeDir &) = delete;
+    ~RecipeDir() { std::filesystem::remove_all(path); }
+    std::string path;
+};
+
+// A producing station with the server beside it, read-only.
+struct Served
+{
+    Served() { startRun(station); }
+
+    // False, with the reason given to the benchmark, when the server cannot listen.
+    bool listening(benchmark::State &state)
+    {
+        std::string error;
+        if (!server.listen(error)) {
+            state.SkipWithError(error.c_str());
+            return false;
+        }
+        server.setAccess({[this] { return &station; }, {}, false});
+        return true;
+    }
+
+    RecipeDir dir;
+    Station station{dir.path};
+    modbus::Server server{{"127.0.0.1", "0"}};
+};
+
 } // namespace
 
 // One 500 ms tick of a producing station, with the server watched between ticks and no
 // client.
 static void BM_TickServedAlone(benchmark::State &state)
 {
-    const std::string dir = freshDir();
-    bench::writeRecipes(dir + "/Recepts.edb", 1);
-    Station station(dir);
-    startRun(station);
-    modbus::Server server({"127.0.0.1", "0"});
-    std::string error;
-    if (!server.listen(error)) {
-        state.SkipWithError(error.c_str());
+    Served served;
+    if (!served.listening(state))
         return;
-    }
-    server.setAccess({[&station] { return &station; }, {}, false});
+    Station &station = served.station;
+    modbus::Server &server = served.server;
     for (auto _ : state) {
         station.advance(500);
         server.serveFor(std::chrono::milliseconds(0));
     }
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_TickServedAlone)->Unit(benchmark::kMicrosecond);
 
 // The same with a client polling ten times a second of real time.
 static void BM_TickWithPollingClient(benchmark::State &state)
 {
-    const std::string dir = freshDir();
-    bench::writeRecipes(dir + "/Recepts.edb", 1);
-    Station station(dir);
-    startRun(station);
-    modbus::Server server({"127.0.0.1", "0"});
-    std::string error;
-    if (!server.listen(error)) {
-        state.SkipWithError(error.c_str());
+    Served served;
+    if (!served.listening(state))
         return;
-    }
-    server.setAccess({[&station] { return &station; }, {}, false});
+    Station &station = served.station;
+    modbus::Server &server = served.server;
     const std::string address = server.address();
     const int port = std::stoi(address.substr(address.rfind(':') + 1));
     std::atomic<bool> stop = false;
@@ -112,6 +135,5 @@ static void BM_TickWithPollingClient(benchmark::State &state)
     while (!finished)
         server.serveFor(std::chrono::milliseconds(10));
     client.join();
-    std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_TickWithPollingClient)->Unit(benchmark::kMicrosecond)->MinTime(3);

@@ -16,14 +16,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 station_options=(--modbus 127.0.0.1:0)
 begin_session "${1:?usage: modbus.sh path/to/vantor-station}" sqlite3 mbpoll
 dir=$work/station
-sqlite3 "$dir/Recepts.edb" <<'SQL'
-CREATE TABLE Recepts ("NAME" TEXT, "BUN1" INTEGER, "BUN2" INTEGER, "BUN3" INTEGER,
-  "BUN4" INTEGER, "W1" INTEGER, "W2" INTEGER, "W3" INTEGER, "W4" INTEGER, "ADD" INTEGER,
-  "MIX" INTEGER, "TIME" INTEGER, "UNLD" INTEGER, "TUNLD" INTEGER);
-CREATE UNIQUE INDEX PriKey ON Recepts("NAME");
--- NAME, BUN1..4, W1..4, ADD, MIX, TIME, UNLD, TUNLD
-INSERT INTO Recepts VALUES ('БЕТОН', 1, 0, 1, 0, 40, 0, 20, 0, 0, 1, 5, 1, 2);
-SQL
+write_concrete_recipe "$dir/Recepts.edb"
 
 fail() {
     echo "$1"

@@ -13,14 +13,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
 # Ten times real time: the first batch is weighed for seconds, time enough to stop within it.
 station_options=(--speed 10)
 begin_session "${1:?usage: pause_resume.sh path/to/vantor-station}" sqlite3 iconv
-sqlite3 "$work/station/Recepts.edb" <<'SQL'
-CREATE TABLE Recepts ("NAME" TEXT, "BUN1" INTEGER, "BUN2" INTEGER, "BUN3" INTEGER,
-  "BUN4" INTEGER, "W1" INTEGER, "W2" INTEGER, "W3" INTEGER, "W4" INTEGER, "ADD" INTEGER,
-  "MIX" INTEGER, "TIME" INTEGER, "UNLD" INTEGER, "TUNLD" INTEGER);
-CREATE UNIQUE INDEX PriKey ON Recepts("NAME");
--- NAME, BUN1..4, W1..4, ADD, MIX, TIME, UNLD, TUNLD
-INSERT INTO Recepts VALUES ('БЕТОН', 1, 0, 1, 0, 40, 0, 20, 0, 0, 1, 5, 1, 2);
-SQL
+write_concrete_recipe "$work/station/Recepts.edb"
 run_station
 
 # expect_setting LINE…: each line is in Vantor.ini.

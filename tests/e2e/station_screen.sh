@@ -48,6 +48,19 @@ start_station() {
 # begin_session STATION [TOOL…]: the start of an end-to-end run. Skips it (exit 77) when
 # Xvfb, xauth, xdotool, ImageMagick or another TOOL is missing; otherwise a work directory
 # $work that goes when the run ends, a session, and an empty $work/station for the station.
+# write_concrete_recipe FILE: a recipe table holding one recipe, БЕТОН: 40 kg from bin 1 and
+# 20 kg from bin 3, mixed 5 s, unloaded 2 s (needs sqlite3).
+write_concrete_recipe() {
+    sqlite3 "$1" <<'SQL'
+CREATE TABLE Recepts ("NAME" TEXT, "BUN1" INTEGER, "BUN2" INTEGER, "BUN3" INTEGER,
+  "BUN4" INTEGER, "W1" INTEGER, "W2" INTEGER, "W3" INTEGER, "W4" INTEGER, "ADD" INTEGER,
+  "MIX" INTEGER, "TIME" INTEGER, "UNLD" INTEGER, "TUNLD" INTEGER);
+CREATE UNIQUE INDEX PriKey ON Recepts("NAME");
+-- NAME, BUN1..4, W1..4, ADD, MIX, TIME, UNLD, TUNLD
+INSERT INTO Recepts VALUES ('БЕТОН', 1, 0, 1, 0, 40, 0, 20, 0, 0, 1, 5, 1, 2);
+SQL
+}
+
 begin_session() {
     local binary=$1 tool
     shift
