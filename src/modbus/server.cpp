@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -54,6 +56,42 @@ bool wellFormed(const std::vector<std::uint8_t> &frame)
     const unsigned quantity = frame[functionAt + 3] << 8 | frame[functionAt + 4];
     const unsigned bytes = frame[functionAt + 5];
     return pdu == 6 + bytes && bytes == (quantity + 7) / 8;
+}
+
+unsigned wordAt(const std::vector<std::uint8_t> &frame, std::size_t at)
+{
+    return frame[at] << 8 | frame[at + 1];
+}
+
+// The exception a well-formed request gets for its quantity, value or addresses; 0 when it
+// is served. libmodbus answers a quantity or a coil value out of range only after sleeping
+// its response timeout (half a second, on the panel's thread) and throwing away what the
+// client sent next, so no such request reaches it: they are refused here, as it would
+// refuse them.
+int refusal(const std::vector<std::uint8_t> &frame)
+{
+    const unsigned address = wordAt(frame, functionAt + 1);
+    const unsigned quantity = wordAt(frame, functionAt + 3); // a single coil's value
+    const auto within = [&](unsigned most, std::size_t count) -> int {
+        if (quantity < 1 || quantity > most)
+            return MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
+        return address + quantity > count ? MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS : 0;
+    };
+    const std::size_t coils = static_cast<std::size_t>(coilCount());
+    switch (frame[functionAt]) {
+    case MODBUS_FC_READ_COILS:
+        return within(MODBUS_MAX_READ_BITS, coils);
+    case MODBUS_FC_READ_DISCRETE_INPUTS:
+        return within(MODBUS_MAX_READ_BITS, discreteInputCount);
+    case MODBUS_FC_READ_INPUT_REGISTERS:
+        return within(MODBUS_MAX_READ_REGISTERS, inputRegisters().size());
+    case MODBUS_FC_WRITE_SINGLE_COIL:
+        if (address >= coils)
+            return MODBUS_EXCEPTION_ILLEGAL_DATA_ADDRESS;
+        return quantity == 0xFF00 || quantity == 0 ? 0 : MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE;
+    default:
+        return within(MODBUS_MAX_WRITE_BITS, coils);
+    }
 }
 
 } // namespace
@@ -136,7 +174,12 @@ int Server::accept()
     const int socket = modbus_tcp_pi_accept(m_context, &listening);
     if (socket < 0)
         return -1;
-    if (m_clients.size() >= m_limits.maxClients || !setFlags(socket)) {
+    // Answers go out as they are made: Nagle's algorithm would hold an answer back until
+    // the client acknowledged the one before, which a client that sends its requests
+    // without waiting does only after its delayed-acknowledgement timer.
+    const int noDelay = 1;
+    if (m_clients.size() >= m_limits.maxClients || !setFlags(socket)
+        || ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay) != 0) {
         ::close(socket);
         return -1;
     }
@@ -179,12 +222,18 @@ bool Server::answer(int socket, const std::vector<std::uint8_t> &frame)
 {
     modbus_set_socket(m_context, socket);
     const int function = frame[functionAt];
+    // Codes from 0x80 are exception answers, which only a server sends; no exception can
+    // answer one (its code with the exception bit is itself), so the client is dropped.
+    if (function >= 0x80)
+        return false;
     if (!isRead(function) && !isWrite(function))
         return refuse(frame, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     if (isWrite(function) && !m_access.writable)
         return refuse(frame, MODBUS_EXCEPTION_ILLEGAL_FUNCTION);
     if (!wellFormed(frame))
         return refuse(frame, MODBUS_EXCEPTION_ILLEGAL_DATA_VALUE);
+    if (const int exception = refusal(frame))
+        return refuse(frame, exception);
     Station *station = m_access.station ? m_access.station() : nullptr;
     if (!station)
         return refuse(frame, MODBUS_EXCEPTION_SLAVE_OR_SERVER_FAILURE);
@@ -192,7 +241,7 @@ bool Server::answer(int socket, const std::vector<std::uint8_t> &frame)
 }
 
 // The tables are filled from the station as it stands now, and libmodbus answers from
-// them: it checks the addresses and quantities and writes coils into the table.
+// them and writes coils into the table.
 bool Server::reply(const std::vector<std::uint8_t> &frame, Station &station)
 {
     const int length = static_cast<int>(frame.size());

@@ -211,6 +211,73 @@ TEST_F(ServerTest, RefusesWhatItDoesNotServeWithTheStandardException)
     EXPECT_TRUE(test::served(*server, [&c] { return readAll(*c); }).ok);
 }
 
+// Requests sent one after another without waiting, as a pipelining client sends them, are
+// answered each in turn, a refused one among them too: a quantity or a coil value out of
+// range must not throw away what follows it.
+TEST_F(ServerTest, ARefusedRequestAmongOthersLeavesThemAnswered)
+{
+    serve(true);
+    const auto request = [](std::uint16_t transaction, std::vector<std::uint8_t> pdu) {
+        std::vector<std::uint8_t> adu{static_cast<std::uint8_t>(transaction >> 8),
+                                      static_cast<std::uint8_t>(transaction),
+                                      0,
+                                      0,
+                                      0,
+                                      static_cast<std::uint8_t>(pdu.size() + 1),
+                                      1};
+        adu.insert(adu.end(), pdu.begin(), pdu.end());
+        return adu;
+    };
+    const std::vector<std::uint8_t> refused[] = {
+        {MODBUS_FC_READ_INPUT_REGISTERS, 0, 0, 0, 126},
+        {MODBUS_FC_READ_COILS, 0, 0, 0, 0},
+        {MODBUS_FC_WRITE_SINGLE_COIL, 0, 0, 0x12, 0x34},
+        {MODBUS_FC_WRITE_MULTIPLE_COILS, 0, 0, 0x07, 0xB1, 1, 1},
+    };
+    for (const auto &bad : refused) {
+        // The server takes a kilobyte at a time: the refused request ends within the first,
+        // and one more follows it in the socket.
+        const std::vector<std::uint8_t> readCoil{MODBUS_FC_READ_COILS, 0, 0, 0, 1};
+        std::vector<std::uint8_t> bytes;
+        std::uint16_t transaction = 0;
+        const auto add = [&](const std::vector<std::uint8_t> &pdu) {
+            const std::vector<std::uint8_t> adu = request(++transaction, pdu);
+            bytes.insert(bytes.end(), adu.begin(), adu.end());
+        };
+        while (bytes.size() + 24 <= 1024) // room for the refused one and one more
+            add(readCoil);
+        add(bad);
+        ASSERT_LE(bytes.size(), 1024u);
+        add(readCoil);
+        const std::uint16_t last = transaction;
+
+        const int fd = rawConnection(*server);
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        // Answers are read until the one to the last request, or ten seconds without one.
+        const std::vector<std::uint8_t> answers = test::served(*server, [fd, last] {
+            timeval wait{10, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+            std::vector<std::uint8_t> got;
+            modbus::FrameReader reader;
+            std::uint8_t buffer[512];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+                reader.append({buffer, static_cast<std::size_t>(n)});
+                for (auto frame = reader.next(); !frame.empty(); frame = reader.next()) {
+                    got.push_back(frame[7]);
+                    if ((frame[0] << 8 | frame[1]) == last)
+                        return got;
+                }
+            }
+            return got;
+        });
+        ::close(fd);
+        ASSERT_EQ(answers.size(), transaction) << "function " << int(bad[0]);
+        EXPECT_EQ(answers[transaction - 2], bad[0] | 0x80);
+        EXPECT_EQ(answers.back(), MODBUS_FC_READ_COILS);
+    }
+    EXPECT_TRUE(station->malfunctionsOn().empty());
+}
+
 TEST_F(ServerTest, WritableCoilsSwitchMalfunctionsAsTheTrainerDoes)
 {
     serve(true);
@@ -266,7 +333,7 @@ TEST_F(ServerTest, WritableCoilsSwitchMalfunctionsAsTheTrainerDoes)
     EXPECT_EQ(station->malfunctionsOn(), (std::vector<std::string>{"bin1_empty", "bin3_empty"}));
 }
 
-// A client whose frame header no Modbus client sends is dropped; another is answered.
+// A client whose frame no Modbus client sends is dropped; another is answered.
 TEST_F(ServerTest, AMalformedFrameDropsItsClientAlone)
 {
     serve(false);
@@ -279,6 +346,8 @@ TEST_F(ServerTest, AMalformedFrameDropsItsClientAlone)
         {"another protocol id", {0, 1, 0, 1, 0, 6, 1, 4, 0, 0, 0, 1}},
         {"a length of nothing", {0, 1, 0, 0, 0, 0, 1}},
         {"a length past any frame", {0, 1, 0, 0, 1, 0, 1, 4}},
+        // An exception's function code: its own exception would read as an answer to 0x7E.
+        {"a function code of the exception range", {0, 1, 0, 0, 0, 6, 1, 0xFE, 0, 0, 0, 1}},
         {"a text line",
          {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'}},
     };
