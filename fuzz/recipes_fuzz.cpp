@@ -446,7 +446,11 @@ private:
 
     void find(const std::string &name)
     {
-        const std::optional<Recipe> found = m_table.find(name);
+        std::optional<Recipe> found;
+        if (refused([&] { found = m_table.find(name); })) {
+            check(!m_foretold, "find refused on a file the table made");
+            return;
+        }
         if (!m_foretold)
             return;
         // The first row of that name by rowid, as the sequencer has always read it.
