@@ -591,6 +591,11 @@ int main(int argc, char *argv[])
     note("widgets " + std::to_string(window.findChildren<QWidget *>().size() + 1));
     if (parser.isSet(firstFrameOnly))
         return 0;
+    // What the panel reads ahead a second after its start, timed here in this fresh process:
+    // the recipe page's list, which the page's first opening then finds kept.
+    const double readAheadFrom = nowMs();
+    station.readRecipesAhead();
+    report("page.read_ahead_ms", nowMs() - readAheadFrom);
 
     try {
         std::unique_ptr<ClientProcess> consoleClientsProcess;

@@ -281,6 +281,11 @@ open100=$(core_time BM_OpenRecipePage/recipes:100000/changed_elsewhere:0/manual_
 row "opening again 10k / 100k, core, kept" "$open10 / $open100 ms" "-" "<= 20 ms at 100,000" \
     "$(ok -v b="$open100" 'b <= 20')"
 
+ahead10=$(value $p10 page.read_ahead_ms)
+ahead100=$(value $p100 page.read_ahead_ms)
+row "list read ahead 10k / 100k, after start" \
+    "$(calc -v a="$ahead10" -v b="$ahead100" 'sprintf("%.1f / %.1f ms", a, b)')" "-" \
+    "once, with the window up" "-"
 open10=$(value $p10 page.open_first_screen_ms)
 open100=$(value $p100 page.open_first_screen_ms)
 row "first opening 10k / 100k, screen" \

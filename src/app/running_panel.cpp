@@ -32,6 +32,9 @@ RunningPanel::RunningPanel(const std::string &workDir, double speed, Journal *jo
     m_commands.setObserver(observer);
     m_commands.onSpeed([this](int factor) { m_clock.setSpeed(factor); });
     m_commands.onReplace([this](std::unique_ptr<Station> next) { replace(std::move(next)); });
+    m_readAhead.setSingleShot(true);
+    m_readAhead.setInterval(1000);
+    connect(&m_readAhead, &QTimer::timeout, this, [this] { m_station->readRecipesAhead(); });
 }
 
 RunningPanel::~RunningPanel() = default;
@@ -40,6 +43,7 @@ void RunningPanel::start()
 {
     m_station->start();
     m_window.refresh();
+    m_readAhead.start();
 }
 
 std::string RunningPanel::command(const std::string &line)
@@ -55,6 +59,7 @@ void RunningPanel::replace(std::unique_ptr<Station> next)
     const std::unique_ptr<Station> old = std::exchange(m_station, std::move(next));
     m_window.showStation(*m_station);
     m_clock.follow(*m_station);
+    m_readAhead.start();
     emit replaced();
 }
 

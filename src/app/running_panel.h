@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -34,7 +35,10 @@ public:
     RunningPanel(const RunningPanel &) = delete;
     RunningPanel &operator=(const RunningPanel &) = delete;
 
-    // The program starts; the clock is started apart, once everything is wired.
+    // The program starts; the clock is started apart, once everything is wired. A second
+    // later, with the window up, the recipe list is read ahead, so that the recipe page's
+    // first opening does not wait for it (tens of ms with 100,000 recipes); so it is after
+    // every replacement of the station.
     void start();
     Station &station() { return *m_station; }
     gui::MainWindow &window() { return m_window; }
@@ -53,6 +57,7 @@ private:
     gui::MainWindow m_window;
     gui::ClockDriver m_clock;
     ScriptRunner m_commands;
+    QTimer m_readAhead;
 };
 
 } // namespace vantor

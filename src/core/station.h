@@ -126,6 +126,9 @@ public:
 
     const Settings &settings() const { return m_settings; }
     const RecipeTable &recipeTable() const { return m_recipes; }
+    // Reads the recipe list ahead of the recipe page's first opening, which then shows at
+    // once; a panel does it when its window is up. Nothing shown changes.
+    void readRecipesAhead() { m_recipes.readAhead(); }
     const Keyboard &keyboard() const { return m_keyboard; }
     const RecipeEditor &editor() const { return m_editor; }
     const ResumeOffer &resumeOffer() const { return m_resume; }

@@ -362,6 +362,35 @@ TEST_F(RecipeTableTest, ARowidReusedByTheFileIsNotTheListedRecipe)
 
 // Opening the page anew reads the list only when another program changed the file: at a
 // hundred thousand recipes a reading costs tens of milliseconds.
+// Read ahead while closed, the list is what the opening finds kept: it reads nothing more,
+// unless another program changed the file in between. Nothing is read on an open table.
+TEST_F(RecipeTableTest, AListReadAheadIsWhatTheOpeningFinds)
+{
+    RecipeTable t(path);
+    t.setUp();
+    query("INSERT INTO Recepts (NAME) VALUES ('Б'), ('А')");
+    const auto before = t.revision();
+    t.readAhead();
+    EXPECT_GT(t.revision(), before);
+    EXPECT_FALSE(t.isOpen());
+    const auto ahead = t.revision();
+    t.open();
+    EXPECT_EQ(t.revision(), ahead) << "the opening read the list again";
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А", "Б"}));
+    EXPECT_EQ(t.currentIndex(), 0);
+    t.readAhead();
+    EXPECT_EQ(t.revision(), ahead) << "read ahead on an open table";
+    t.close();
+
+    query("INSERT INTO Recepts (NAME) VALUES ('В')");
+    t.readAhead();
+    const auto again = t.revision();
+    EXPECT_GT(again, ahead);
+    t.open();
+    EXPECT_EQ(t.revision(), again);
+    EXPECT_EQ(t.names(), (std::vector<std::string>{"А", "Б", "В"}));
+}
+
 TEST_F(RecipeTableTest, AReopenedTableReadsTheListAgainOnlyWhenTheFileChangedElsewhere)
 {
     RecipeTable t(path);

@@ -110,3 +110,25 @@ TEST_F(RunningPanelTest, ARebuildThatCannotStandLeavesThePanelAndItsFilesAsTheyW
     EXPECT_EQ(panel->command("backtrack 99"),
               "error: backtrack 99 lies outside the session, which has run 0 s");
 }
+
+// A second after the start, and after a backtrack, the recipe list is read while the page
+// is still closed: its first opening finds it and reads nothing.
+TEST_F(RunningPanelTest, TheRecipeListIsReadAheadOfThePagesFirstOpening)
+{
+    const auto readAheadThenOpened = [this] {
+        const RecipeTable &table = panel->station().recipeTable();
+        const auto before = table.revision();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return table.revision() > before; }, 5000));
+        EXPECT_FALSE(table.isOpen());
+        EXPECT_EQ(table.names(), (std::vector<std::string>{"А", "Б", "В"}));
+        const auto revision = table.revision();
+        EXPECT_EQ(panel->command("touch iSL2"), "ok");
+        EXPECT_EQ(table.revision(), revision) << "the opening read the list again";
+    };
+    ASSERT_EQ(panel->command("jump 1"), "ok");
+    readAheadThenOpened();
+    // Back to before the page was opened: the new station has read nothing yet.
+    for (const char *line : {"touch iSL1", "jump 2", "backtrack 0.5"})
+        ASSERT_EQ(panel->command(line), "ok") << line;
+    readAheadThenOpened();
+}

@@ -210,11 +210,27 @@ void RecipeTable::open()
         return;
     // The list follows this program's own changes; it is read again only when another
     // program has changed the file since, so that opening the page anew costs nothing.
-    const std::int64_t version = fileVersion();
-    if (!m_listed || version < 0 || version != m_listedVersion)
+    if (!listKept())
         reload();
     m_open = true;
     First();
+}
+
+bool RecipeTable::listKept() const
+{
+    const std::int64_t version = fileVersion();
+    return m_listed && version >= 0 && version == m_listedVersion;
+}
+
+void RecipeTable::readAhead()
+{
+    if (!m_db || m_open || listKept())
+        return;
+    try {
+        reload();
+    } catch (const TableError &) {
+        m_listed = false; // the opening tries again, and says why it cannot
+    }
 }
 
 std::int64_t RecipeTable::fileVersion() const

@@ -53,6 +53,9 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_open; }
+    // Reads the list now, while the table is closed, as its next opening would, so that
+    // the opening finds it kept. A file that cannot be read is left for the opening to say.
+    void readAhead();
 
     void First();
     void Next();
@@ -92,6 +95,8 @@ private:
     std::optional<Recipe> readRow(std::int64_t rowid) const;
     // Grows when another connection has changed the file (SQLite's data_version).
     std::int64_t fileVersion() const;
+    // The list read last is the file's as it stands.
+    bool listKept() const;
     [[noreturn]] void forgetGoneRow(std::int64_t rowid);
     void removeRow(std::size_t index);
     void placeRow(std::int64_t rowid);
