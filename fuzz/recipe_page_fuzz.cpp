@@ -1,8 +1,9 @@
 // The whole station over any bytes as Recepts.edb: the operator opens the recipe page and
-// its lock, walks the list, chooses, adds, changes and deletes recipes and starts runs, in
-// an order the input's last bytes choose. Problems go to the error box; a crash, a
-// sanitizer report or an exception out of the station is a finding, and so is a grid that
-// does not list the open table with its current row highlighted.
+// its lock, walks the list, chooses, adds, changes and deletes recipes and starts runs, and
+// the panel reads the list ahead, in an order the input's last bytes choose. Problems go
+// to the error box; a crash, a sanitizer report or an exception out of the station is a
+// finding, and so is a grid that does not list the open table with its current row
+// highlighted.
 //
 // Input: the file, then the actions, then one byte telling how many bytes the actions
 // take (as for recipes_fuzz).
@@ -99,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     station.setErrorBox([](const std::string &) {});
     station.start();
     for (int step = 0; step < 100 && in.remaining_bytes() > 0 && !station.ended(); ++step) {
-        const int action = in.ConsumeIntegralInRange(0, touchCount + 5);
+        const int action = in.ConsumeIntegralInRange(0, touchCount + 6);
         if (action < touchCount) {
             check(station.touch(touches[action]), "a control is missing");
         } else if (action == touchCount) {
@@ -113,6 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         } else if (action == touchCount + 4) {
             type(station,
                  characters[in.ConsumeIntegralInRange<std::size_t>(0, std::size(characters) - 1)]);
+        } else if (action == touchCount + 5) {
+            station.readRecipesAhead(); // as the panel does once its window is up
         } else {
             station.advance(in.ConsumeIntegralInRange(0, 3000));
         }
