@@ -18,7 +18,7 @@ source "$here/../../tests/e2e/station_screen.sh"
 
 work=$(mktemp -d)
 browser_pid=""
-trap '[ -n "$browser_pid" ] && kill "$browser_pid" 2>/dev/null; close_session; rm -rf "$work"' EXIT
+trap 'end_browser_and_work "$browser_pid"' EXIT
 open_session "$work"
 dir=$work/station
 mkdir "$dir"

@@ -32,7 +32,7 @@ driver=$(realpath "${3:?$usage}")
 scenarios=$(realpath "${4:?$usage}")
 dir=$work/station
 browser_pid=""
-trap '[ -n "$browser_pid" ] && kill "$browser_pid" 2>/dev/null; close_session; rm -rf "$work"' EXIT
+trap 'end_browser_and_work "$browser_pid"' EXIT
 
 fail() {
     echo "$1"

@@ -23,6 +23,22 @@ open_session() {
     export LSAN_OPTIONS="suppressions=$here_screen/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 }
 
+# end_browser_and_work PID: Chromium ended, the session closed and the work directory
+# removed; Chromium's helper processes can still write into its profile for a moment after
+# it is gone, so the removal is tried again.
+end_browser_and_work() {
+    if [ -n "${1:-}" ]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
+    fi
+    close_session
+    for _ in 1 2 3 4 5 6; do
+        rm -rf "$work" 2>/dev/null && return 0
+        sleep 0.5
+    done
+    rm -rf "$work"
+}
+
 close_session() {
     [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$private_screen_pid" ] && kill "$private_screen_pid" 2>/dev/null || true
