@@ -3,7 +3,7 @@
 # holders of its cookie may use, and shares that screen over VNC, behind a password, on the
 # loopback interface only.
 #
-#   scripts/run.sh [--view-only] [--vnc-port N] [--vnc-socket] [--] [STATION OPTIONS…]
+#   scripts/run.sh [--view-only] [--vnc-port N] [--vnc-socket] [--help] [--] [STATION OPTIONS…]
 #
 #   --view-only   VNC viewers watch; their pointer and keys do not reach the panel
 #   --vnc-port N  VNC on 127.0.0.1 and ::1 port N instead of 5900
@@ -24,6 +24,25 @@ fail() {
     exit 1
 }
 
+usage() {
+    cat <<'EOF'
+usage: scripts/run.sh [--view-only] [--vnc-port N] [--vnc-socket] [--] [STATION OPTIONS...]
+
+Installs what is missing, builds, and starts the station in the current directory, which
+keeps its files (Vantor.ini, Recepts.edb, Journal.db, sessions/). Without DISPLAY it runs on
+a private virtual screen shared over VNC on the loopback interface, behind a password.
+
+  --view-only    VNC viewers watch; their pointer and keys do not reach the panel
+  --vnc-port N   VNC on 127.0.0.1 and ::1 port N instead of 5900
+  --vnc-socket   VNC on a Unix socket in a private directory instead of a port
+  -h, --help     this help; nothing is started
+
+The first other word, or everything after --, goes to the station (--speed N,
+--console HOST:PORT, --modbus HOST:PORT, ...): build/bin/vantor-station --help lists them.
+VANTOR_STATION=BINARY starts that binary as it is, without installing or building.
+EOF
+}
+
 view_only=""
 vnc_port=5900
 vnc_socket=""
@@ -38,6 +57,10 @@ while [ $# -gt 0 ]; do
         ;;
     --vnc-port=*) vnc_port=${1#*=} ;;
     --vnc-socket) vnc_socket=1 ;;
+    -h | --help)
+        usage
+        exit 0
+        ;;
     --)
         shift
         break

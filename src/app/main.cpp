@@ -17,6 +17,7 @@
 #include "attach.h"
 #include "console_server.h"
 #include "control_socket.h"
+#include "display_check.h"
 #include "forms/error_box.h"
 #include "instruments/theme.h"
 #include "listen_address.h"
@@ -84,12 +85,12 @@ Options parseOptions(const QApplication &app)
     bool ok = false;
     o.speed = parser.value(speed).toDouble(&ok);
     if (!ok || o.speed <= 0) {
-        std::fprintf(stderr, "--speed wants a positive number\n");
+        std::fprintf(stderr, "vantor-station: --speed wants a positive number\n");
         std::exit(2);
     }
     o.workDir = QDir(parser.value(dir)).absolutePath();
     if (!QDir(o.workDir).exists()) {
-        std::fprintf(stderr, "no such directory: %s\n", qPrintable(o.workDir));
+        std::fprintf(stderr, "vantor-station: no such directory: %s\n", qPrintable(o.workDir));
         std::exit(2);
     }
     o.screenshot = parser.value(screenshot);
@@ -98,7 +99,7 @@ Options parseOptions(const QApplication &app)
         o.console = vantor::console::parseListenAddress(parser.value(console),
                                                         parser.isSet(allowRemote), error);
         if (!o.console) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
+            std::fprintf(stderr, "vantor-station: %s\n", qPrintable(error));
             std::exit(2);
         }
     }
@@ -107,11 +108,13 @@ Options parseOptions(const QApplication &app)
         o.modbus = vantor::modbus::endpointOption(parser.value(modbus).toStdString(),
                                                   parser.isSet(modbusAllowRemote), error);
         if (!o.modbus) {
-            std::fprintf(stderr, "--modbus: %s\n", error.c_str());
+            std::fprintf(stderr, "vantor-station: --modbus: %s\n", error.c_str());
             std::exit(2);
         }
     } else if (parser.isSet(modbusWritable) || parser.isSet(modbusAllowRemote)) {
-        std::fprintf(stderr, "--modbus-writable and --modbus-allow-remote go with --modbus\n");
+        std::fprintf(
+            stderr,
+            "vantor-station: --modbus-writable and --modbus-allow-remote go with --modbus\n");
         std::exit(2);
     }
     o.modbusWritable = parser.isSet(modbusWritable);
@@ -136,7 +139,7 @@ std::unique_ptr<vantor::Journal> beginSession(const std::string &workDir, std::s
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication app = openPanelApplication(argc, argv);
     // One style and named fonts, so that every platform draws the same pixels.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(vantor::instruments::Theme::standard().font(11));
@@ -219,8 +222,7 @@ int main(int argc, char *argv[])
             });
         QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
                          [&panel, &console] { console->followStation(panel.station()); });
-        std::printf("vantor-station: console at %s\n", qPrintable(console->address()));
-        std::fflush(stdout);
+        std::fprintf(stderr, "vantor-station: console at %s\n", qPrintable(console->address()));
     }
 
     // Read between the station's ticks, as it stands; a coil written is an event of the

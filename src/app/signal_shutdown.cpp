@@ -10,6 +10,20 @@
 namespace {
 // Written by the handler, read by the event loop; one station per process.
 int pipeEnds[2] = {-1, -1};
+// A terminal or ssh connection that goes away sends SIGHUP; SIGQUIT is Ctrl-\.
+constexpr int stopSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+// They would end the program without its shutdown, and mean nothing to it.
+constexpr int ignoredSignals[] = {SIGUSR1, SIGUSR2};
+
+void setHandler(const int (&numbers)[4], void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : numbers)
+        ::sigaction(number, &action, nullptr);
+}
 } // namespace
 
 SignalShutdown::SignalShutdown(std::function<void()> shutdown, QObject *parent)
@@ -18,29 +32,25 @@ SignalShutdown::SignalShutdown(std::function<void()> shutdown, QObject *parent)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
         // The station still runs; only a stop from outside skips the shutdown.
-        std::perror("vantor-station: SIGTERM and SIGINT will not store the run");
+        std::perror("vantor-station: SIGTERM, SIGINT, SIGHUP and SIGQUIT will not store the run");
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
     }
     m_notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SignalShutdown::received);
 
-    struct sigaction action = {};
-    action.sa_handler = &SignalShutdown::onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGINT})
-        ::sigaction(number, &action, nullptr);
+    setHandler(stopSignals, &SignalShutdown::onSignal);
+    for (int number : ignoredSignals)
+        ::signal(number, SIG_IGN);
 }
 
 SignalShutdown::~SignalShutdown()
 {
     if (!m_notifier)
         return;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    for (int number : {SIGTERM, SIGINT})
-        ::sigaction(number, &action, nullptr);
+    setHandler(stopSignals, SIG_DFL);
+    for (int number : ignoredSignals)
+        ::signal(number, SIG_DFL);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;

@@ -6,9 +6,10 @@
 
 class QSocketNotifier;
 
-// SIGTERM and SIGINT (a service manager stopping the station, Ctrl-C in run.sh) end the
-// station the way its OFF button does, so that the run and the settings are stored. The
-// signal handler only writes a byte to a socket pair; the event loop does the shutdown.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT (a service manager stopping the station, Ctrl-C in
+// run.sh, the ssh connection dropped) end the station the way its OFF button does, so that
+// the run and the settings are stored; SIGUSR1 and SIGUSR2 are ignored. The signal handler
+// only writes a byte to a socket pair; the event loop does the shutdown.
 class SignalShutdown : public QObject
 {
     Q_OBJECT

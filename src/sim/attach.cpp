@@ -22,8 +22,7 @@ constexpr int answerSeconds = 120;
 bool skipped(const std::string &line)
 {
     try {
-        const auto words = splitScriptLine(line);
-        return words.empty() || words.front().front() == '#';
+        return splitScriptLine(line).empty();
     } catch (const std::invalid_argument &) {
         return false; // the station says what is wrong with it
     }

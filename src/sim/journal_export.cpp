@@ -32,7 +32,8 @@ Entry parseLine(const std::string &text, long long previous)
     if (e.ms < previous)
         throw std::invalid_argument("its time " + time + " is before the line above it ("
                                     + std::to_string(previous) + ")");
-    if (splitScriptLine(e.line).empty())
+    splitScriptLine(e.line); // a text that does not close is damage
+    if (e.line.find_first_not_of(" \t\r") == std::string::npos)
         throw std::invalid_argument("no script line after its time");
     return e;
 }
@@ -49,6 +50,8 @@ public:
     {
         if (e.ms > m_now) {
             flushTyped();
+            for (; e.ms - m_now > longestStepMs; m_now += longestStepMs)
+                m_out << "wait " << scriptSeconds(longestStepMs) << '\n';
             m_out << "wait " << scriptSeconds(e.ms - m_now) << '\n';
             m_now = e.ms;
         }

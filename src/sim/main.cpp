@@ -10,6 +10,7 @@
 #include "session/session_folder.h"
 #include "session_report.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,21 @@
 
 namespace {
 
+// "cannot read PATH: No such file or directory", as the system tells why.
+void cannot(const char *what, const std::string &path)
+{
+    std::cerr << "vantor-sim: cannot " << what << ' ' << path << ": " << std::strerror(errno)
+              << '\n';
+}
+
+bool openScript(const std::string &path, std::ifstream &script)
+{
+    script.open(path);
+    if (!script)
+        cannot("read", path);
+    return script.is_open();
+}
+
 // The script goes line by line to the panel that runs in `to`.
 int attach(const std::string &to, const std::string &dir, const std::string &scriptPath)
 {
@@ -31,11 +47,9 @@ int attach(const std::string &to, const std::string &dir, const std::string &scr
     }
     if (scriptPath.empty() || scriptPath == "-")
         return vantor::attach(to, std::cin, std::cout, std::cerr);
-    std::ifstream script(scriptPath);
-    if (!script) {
-        std::cerr << "vantor-sim: cannot read " << scriptPath << '\n';
+    std::ifstream script;
+    if (!openScript(scriptPath, script))
         return 2;
-    }
     return vantor::attach(to, script, std::cout, std::cerr);
 }
 
@@ -63,7 +77,7 @@ bool readRules(const std::string &given, std::string &text, std::string &name)
     std::ifstream file(name, std::ios::binary);
     if (!file) {
         if (!given.empty()) {
-            std::cerr << "vantor-sim: cannot read " << given << '\n';
+            cannot("read", given);
             return false;
         }
         text = vantor::defaultReviewRules();
@@ -179,9 +193,14 @@ int main(int argc, char **argv)
         reportDir = std::filesystem::absolute(reportDir).string();
     if (!rulesFile.empty())
         rulesFile = std::filesystem::absolute(rulesFile).string();
+    // The script is opened before --dir is entered: a path on the command line is relative
+    // to where the command was typed.
+    std::ifstream file;
+    if (!scriptPath.empty() && scriptPath != "-" && !openScript(scriptPath, file))
+        return 2;
     // The station works in its directory exactly as the panel does in its own.
     if (!dir.empty() && ::chdir(dir.c_str()) != 0) {
-        std::cerr << "vantor-sim: cannot enter " << dir << '\n';
+        cannot("enter", dir);
         return 2;
     }
     if (!reportDir.empty())
@@ -192,14 +211,6 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    std::ifstream file;
-    if (!scriptPath.empty() && scriptPath != "-") {
-        file.open(scriptPath);
-        if (!file) {
-            std::cerr << "vantor-sim: cannot read " << scriptPath << '\n';
-            return 2;
-        }
-    }
     std::istream &script = file.is_open() ? file : std::cin;
 
     vantor::ScriptRunner runner(cwd, std::cout);

@@ -81,6 +81,9 @@ std::vector<std::string> splitScriptLine(const std::string &line)
             ++i;
             continue;
         }
+        // A word that starts with '#' begins a comment, which runs to the end of the line.
+        if (line[i] == '#')
+            break;
         std::string word;
         if (line[i] == '"') {
             word = "\"";
@@ -130,7 +133,7 @@ int ScriptRunner::run(std::istream &script)
         ++m_line;
         try {
             const auto words = splitScriptLine(line);
-            if (words.empty() || words.front().front() == '#')
+            if (words.empty())
                 continue;
             execute(words);
         } catch (const ScriptError &e) {
@@ -153,7 +156,7 @@ std::string ScriptRunner::answer(const std::string &line)
     std::string reply = "ok";
     try {
         const auto words = splitScriptLine(line);
-        if (!words.empty() && words.front().front() != '#')
+        if (!words.empty())
             execute(words);
     } catch (const ScriptError &e) {
         reply = "error: " + e.message;
@@ -284,11 +287,21 @@ void ScriptRunner::endStation()
     m_station.reset();
 }
 
-void ScriptRunner::wait(const std::string &seconds)
+// The time of a `wait` or a `jump`, within the longest step.
+long long ScriptRunner::stepMs(const std::string &command, const std::string &seconds)
 {
     long long ms = 0;
     if (!parseSeconds(seconds, ms))
-        throw ScriptError{"wait takes seconds, e.g. 0.5 or 30"};
+        throw ScriptError{command + " takes seconds, e.g. 0.5 or 30"};
+    if (ms > longestStepMs)
+        throw ScriptError{command + " takes at most " + std::to_string(longestStepMs / 1000)
+                          + " seconds (a day) at once; a longer time is several lines"};
+    return ms;
+}
+
+void ScriptRunner::wait(const std::string &seconds)
+{
+    const long long ms = stepMs("wait", seconds);
     if (m_pass)
         m_pass(station(), ms);
     else

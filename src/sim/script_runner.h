@@ -65,6 +65,7 @@ private:
     void closeStation();
     void endStation();
     Station &station();
+    static long long stepMs(const std::string &command, const std::string &seconds);
     void wait(const std::string &seconds);
     void print(const std::string &name);
     void expect(const std::string &target, const std::string &value);
@@ -110,13 +111,17 @@ private:
     long long m_endedMs = 0;
 };
 
-// Seconds as a script writes them ("0.5", "30") in milliseconds; false for anything else.
-bool parseSeconds(const std::string &text, long long &ms);
+// The longest `wait` or `jump` of one line. The panel runs it at once, between two events
+// of its window, and a day of plant time takes it a fraction of a second; a longer time is
+// written as several lines, between which the panel answers again.
+constexpr long long longestStepMs = 24LL * 60 * 60 * 1000;
 
-// Splits a script line into words; a double-quoted word may hold blanks, \" and \\.
-// Throws std::invalid_argument on an unterminated quote.
+// Splits a script line into words; a double-quoted word may hold blanks, \" and \\. A
+// word that starts with '#' is a comment to the end of the line, so a comment line has no
+// words. Throws std::invalid_argument on an unterminated quote.
 std::vector<std::string> splitScriptLine(const std::string &line);
-// Seconds as a script writes them ("0.5", "30", at most three decimals) in milliseconds.
+// Seconds as a script writes them ("0.5", "30", at most three decimals) in milliseconds;
+// false for anything else.
 bool parseSeconds(const std::string &text, long long &ms);
 
 } // namespace vantor

@@ -61,10 +61,7 @@ void ScriptRunner::malfunction(const std::vector<std::string> &w)
 
 void ScriptRunner::jump(const std::string &seconds)
 {
-    long long ms = 0;
-    if (!parseSeconds(seconds, ms))
-        throw ScriptError{"jump takes seconds, e.g. 0.5 or 30"};
-    station().jump(ms);
+    station().jump(stepMs("jump", seconds));
 }
 
 // On the virtual clock alone the speed is only checked; a script served over Modbus runs

@@ -134,6 +134,19 @@ TEST_F(KeyboardTest, ANumericEntryRefusesAnythingButAWholeNumberAndStaysUp)
     EXPECT_EQ(keyboard.form.top, 480);
 }
 
+TEST_F(KeyboardTest, AnEntryWhoseEffectRefusesStillSlidesDown)
+{
+    keyboard.registerMode(KeyboardMode::batchCount,
+                          {[] { throw std::runtime_error("процесс уже идёт"); }, {}});
+    requestFromMainWindow(KeyboardMode::batchCount, true);
+    clock.advance(300);
+    press("Button3");
+    EXPECT_THROW(press("Button51"), std::runtime_error);
+    EXPECT_TRUE(mainWindow.enabled);
+    clock.advance(15 * slideTickMs);
+    EXPECT_FALSE(keyboard.form.visible);
+}
+
 TEST_F(KeyboardTest, EnterWhileRisingRunsTheEffectAndStaysUp)
 {
     int entered = 0;

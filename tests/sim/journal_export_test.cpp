@@ -75,6 +75,15 @@ TEST(JournalExport, WritesTheInputsWithWaitsBetweenThem)
                     "# end of recording\n");
 }
 
+// A gap longer than one line may wait is written as several waits, each one the script
+// takes.
+TEST(JournalExport, ALongGapIsWrittenAsWaitsTheScriptTakes)
+{
+    std::string script;
+    EXPECT_TRUE(exported("0 start\n200000000 touch iSL2\n", script).ok);
+    EXPECT_EQ(script, header + "start\nwait 86400\nwait 86400\nwait 27200\ntouch iSL2\n");
+}
+
 // A damaged line stops the export with the line's number and what is wrong; nothing is
 // written, so no script that replays something else comes out.
 TEST(JournalExport, ADamagedLineIsNamedAndNothingIsWritten)

@@ -20,6 +20,21 @@ TEST(ScriptLine, SplitsWordsAndQuotedTexts)
     EXPECT_THROW(splitScriptLine("type \"open"), std::invalid_argument);
 }
 
+TEST(ScriptLine, ACommentRunsFromAWordStartingWithHashToTheEnd)
+{
+    const std::vector<std::string> touch{"touch", "iSL2"};
+    const std::vector<std::string> none;
+    EXPECT_EQ(splitScriptLine("touch iSL2    # the \"recipe\" page"), touch);
+    EXPECT_EQ(splitScriptLine("touch iSL2\t#\"open"), touch);
+    EXPECT_EQ(splitScriptLine("# a comment line"), none);
+    EXPECT_EQ(splitScriptLine("   #"), none);
+    // Inside a text, or within a word, '#' is no comment.
+    EXPECT_EQ(splitScriptLine("type \"# 1\" # the count"),
+              (std::vector<std::string>{"type", "\"# 1"}));
+    EXPECT_EQ(splitScriptLine("expect LWork.Caption A#B"),
+              (std::vector<std::string>{"expect", "LWork.Caption", "A#B"}));
+}
+
 namespace {
 
 struct SimRun
@@ -142,6 +157,16 @@ TEST(ScriptRunner, AMalformedTrainerLineIsAScriptError)
         {"speed", "speed takes 1 argument(s)"},
         {"jump", "jump takes 1 argument(s)"},
         {"jump 1m", "jump takes seconds, e.g. 0.5 or 30"},
+        // A nine-digit jump would hold the panel for many minutes.
+        {"jump 999999999",
+         "jump takes at most 86400 seconds (a day) at once; a longer time is "
+         "several lines"},
+        {"jump 86400.001",
+         "jump takes at most 86400 seconds (a day) at once; a longer time is "
+         "several lines"},
+        {"wait 86401",
+         "wait takes at most 86400 seconds (a day) at once; a longer time is "
+         "several lines"},
     };
     for (const auto &c : cases) {
         const SimRun r = runScript(std::string("start\nmalfunction bin1_full on\n") + c.line
@@ -151,9 +176,10 @@ TEST(ScriptRunner, AMalformedTrainerLineIsAScriptError)
     }
     // Well-formed, they are taken.
     const SimRun r = runScript("start\nmalfunction bin1_full on\nspeed 1\nspeed 100\n"
-                               "malfunction feeder1 on after 0.001\nwait 0.5\nmalfunction list\n");
+                               "malfunction feeder1 on after 0.001\nwait 0.5\nmalfunction list\n"
+                               "jump 86400\nwait 86399.5\nprint Now\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.output, "malfunctions: feeder1 bin1_full\n");
+    EXPECT_EQ(r.output, "malfunctions: feeder1 bin1_full\nNow=172800.000\n");
 }
 
 TEST(ScriptRunner, TrainerCommandsNeedARunningStationExceptSpeed)

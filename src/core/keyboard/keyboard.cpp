@@ -194,8 +194,15 @@ void Keyboard::enter()
     }
     EnteredText = m_typed;
     giveBackTouches();
-    if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEnter)
-        it->second.onEnter();
+    // The entry is taken: the keyboard slides down whatever its effect then says, a refusal
+    // for the error box included.
+    try {
+        if (const auto it = m_modes.find(m_mode); it != m_modes.end() && it->second.onEnter)
+            it->second.onEnter();
+    } catch (...) {
+        m_timer.setEnabled(true);
+        throw;
+    }
     m_timer.setEnabled(true);
 }
 
