@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "plant/panel_readings.h"
 #include "station.h"
 
 namespace vantor::console {
@@ -95,21 +96,13 @@ const char *groupOf(Word word)
     return "";
 }
 
-// The air lamp as the trainee sees it. The fault word starts all clear, its air bit reading
-// "missing", while the panel's air lamp starts green and follows the word only once it
-// changes; the console shows what the panel shows.
-bool airMissingShown(const Station &station)
-{
-    return station.form().iLAOK.activeColor == Color::clRed;
-}
-
 QJsonArray lampStates(const Station &station)
 {
     QJsonArray out;
     for (const Lamp &lamp : lamps) {
         const bool set = TestBit(lamp.bit, wordOf(station.plant(), lamp.word));
         const bool lit = lamp.word == Word::fault && lamp.bit == fault::AirPresent
-            ? airMissingShown(station)
+            ? !airLampShowsAir(station.form())
             : set == lamp.litWhenSet;
         out.append(QJsonObject{{QStringLiteral("name"), QLatin1String(lamp.name)},
                                {QStringLiteral("group"), QLatin1String(groupOf(lamp.word))},

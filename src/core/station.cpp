@@ -238,6 +238,16 @@ std::string Station::malfunction(const std::string &name, bool on, std::int64_t 
     return {};
 }
 
+std::string Station::cancelMalfunction(const std::string &name)
+{
+    const auto which = Malfunctions::find(name);
+    if (!which)
+        return "unknown malfunction " + name;
+    journalInput("malfunction " + name + " cancel");
+    dispatch([&] { m_malfunctions.cancel(*which); });
+    return {};
+}
+
 void Station::clearMalfunctions()
 {
     journalInput("malfunction clear");

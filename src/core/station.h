@@ -109,13 +109,21 @@ public:
     //
     // Switches the malfunction `name` (one of Malfunctions::names) on or off, now or
     // `afterMs` of station time later (0: now). A delayed change runs after the timers due
-    // at its instant, in the order given, and no later change withdraws it. Returns an
+    // at its instant, in the order given; a later change does not withdraw it. Returns an
     // error text, changing nothing, for an unknown name or a negative delay; else empty.
     std::string malfunction(const std::string &name, bool on, std::int64_t afterMs = 0);
-    // Switches every malfunction off now; delayed changes still to come stay.
+    // Withdraws the delayed changes of `name` still waiting; an error text for an unknown
+    // name, else empty.
+    std::string cancelMalfunction(const std::string &name);
+    // Switches every malfunction off now and withdraws the delayed changes still waiting.
     void clearMalfunctions();
     // The names of the malfunctions that are on, in the order of Malfunctions::names.
     std::vector<std::string> malfunctionsOn() const { return m_malfunctions.listOn(); }
+    // The delayed changes still waiting, in the order they will be taken.
+    const std::vector<Malfunctions::Pending> &malfunctionsPending() const
+    {
+        return m_malfunctions.pending();
+    }
     // Freeze stops the station's time (touches still work), run lets it go on; the title
     // band shows the trainer's pause marker meanwhile. A start begins running.
     void freeze();

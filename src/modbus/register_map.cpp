@@ -1,5 +1,6 @@
 #include "register_map.h"
 
+#include "plant/panel_readings.h"
 #include "station.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr InputRegister registers[] = {
     {"WeightCounter", [](const Station &s) { return s.plant().WeightCounter; }},
     {"OvenTemperature", [](const Station &s) { return s.plant().OvenTemperature; }},
     {"SpeedStep", [](const Station &s) { return s.oven().SpeedStep; }},
-    {"SpeedPercent", [](const Station &s) { return s.oven().speedPercent(); }},
+    {"SpeedPercent", [](const Station &s) { return speedDisplayed(s.form()); }},
     {"RunState", runState},
     {"DoserStep", [](const Station &s) { return s.batch().DoserStep; }},
     {"DoserPhase", [](const Station &s) { return s.batch().DoserPhase; }},
@@ -136,6 +137,11 @@ void readDiscreteInputs(const Station &station, std::span<std::uint8_t> into)
     const auto words = signalWordsOf(station);
     for (std::size_t i = 0; i < into.size() && i < discreteInputCount; ++i)
         into[i] = TestBit(static_cast<int>(i % 16), words[i / 16]) ? 1 : 0;
+    // Air as the panel's lamp shows it, so that no client sees air lost that the panel does
+    // not show.
+    constexpr std::size_t airPresent = 3 * 16 + fault::AirPresent;
+    if (airPresent < into.size())
+        into[airPresent] = airLampShowsAir(station.form()) ? 1 : 0;
 }
 
 void readCoils(const Station &station, std::span<std::uint8_t> into)

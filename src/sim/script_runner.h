@@ -66,6 +66,7 @@ private:
     void endStation();
     Station &station();
     static long long stepMs(const std::string &command, const std::string &seconds);
+    static std::string sessionSeconds(long long ms);
     void wait(const std::string &seconds);
     void print(const std::string &name);
     void expect(const std::string &target, const std::string &value);

@@ -43,14 +43,24 @@ void ScriptRunner::malfunction(const std::vector<std::string> &w)
         for (const std::string &name : on)
             m_out << ' ' << name;
         m_out << (on.empty() ? " none\n" : "\n");
+        // What is still to come, at the session time `print Now` will show then.
+        for (const Malfunctions::Pending &p : station().malfunctionsPending())
+            m_out << "pending: " << Malfunctions::names[p.which] << (p.on ? " on" : " off")
+                  << " at " << sessionSeconds(m_endedMs + p.dueMs) << '\n';
         return;
     }
     if (w.size() == 2 && w[1] == "clear")
         return station().clearMalfunctions();
+    if (w.size() == 3 && w[2] == "cancel") {
+        const std::string error = station().cancelMalfunction(w[1]);
+        if (!error.empty())
+            throw ScriptError{error};
+        return;
+    }
 
     const bool delayed = w.size() == 5 && w[3] == "after";
     if ((w.size() != 3 && !delayed) || (w[2] != "on" && w[2] != "off"))
-        throw ScriptError{"malfunction takes NAME on|off [after S], list or clear"};
+        throw ScriptError{"malfunction takes NAME on|off [after S], NAME cancel, list or clear"};
     long long ms = 0;
     if (delayed && !parseSeconds(w[4], ms))
         throw ScriptError{"after takes seconds, e.g. 0.5 or 30"};
@@ -81,10 +91,15 @@ std::optional<NamedValue> ScriptRunner::sessionValue(const std::string &name) co
 {
     if (name != "Now")
         return std::nullopt;
-    const long long ms = m_endedMs + (running() ? running()->now() : 0);
+    return NamedValue{sessionSeconds(m_endedMs + (running() ? running()->now() : 0))};
+}
+
+// Session time as `print Now` shows it: seconds with three decimals.
+std::string ScriptRunner::sessionSeconds(long long ms)
+{
     std::string fraction = std::to_string(ms % 1000);
     fraction.insert(0, 3 - fraction.size(), '0');
-    return NamedValue{std::to_string(ms / 1000) + "." + fraction};
+    return std::to_string(ms / 1000) + "." + fraction;
 }
 
 } // namespace vantor

@@ -155,13 +155,18 @@ TEST_F(MalfunctionTest, AfterZeroIsAtOnce)
     EXPECT_EQ(listed(), "conveyor");
 }
 
-TEST_F(MalfunctionTest, NeitherALaterChangeNorClearWithdrawsAPendingOne)
+TEST_F(MalfunctionTest, ALaterChangeLeavesAPendingOneAndCancelOrClearWithdrawsIt)
 {
     change("feeder2", true, 2000);
     change("mixer", false, 3000);
     change("feeder2", false);
     change("mixer", true, 1500);
-    station->clearMalfunctions();
+    const auto &pending = station->malfunctionsPending();
+    ASSERT_EQ(pending.size(), 3U);
+    EXPECT_EQ(Malfunctions::names[pending[0].which], "mixer");
+    EXPECT_EQ(pending[0].dueMs, station->now() + 1500);
+    EXPECT_EQ(Malfunctions::names[pending[2].which], "mixer");
+    EXPECT_FALSE(pending[2].on);
     ms(1500);
     EXPECT_EQ(listed(), "mixer");
     ms(500);
@@ -169,6 +174,23 @@ TEST_F(MalfunctionTest, NeitherALaterChangeNorClearWithdrawsAPendingOne)
     ms(1000);
     EXPECT_EQ(listed(), "feeder2");
     EXPECT_EQ(plant().FaultWord, 0x108);
+    EXPECT_TRUE(pending.empty());
+
+    change("air", true, 1000);
+    change("feeder1", true, 1000);
+    change("air", false, 2000);
+    EXPECT_EQ(station->cancelMalfunction("air"), "");
+    ASSERT_EQ(pending.size(), 1U);
+    EXPECT_EQ(Malfunctions::names[pending[0].which], "feeder1");
+    ms(2000);
+    EXPECT_EQ(listed(), "feeder1 feeder2");
+
+    change("conveyor", true, 500);
+    station->clearMalfunctions();
+    EXPECT_TRUE(pending.empty());
+    ms(500);
+    EXPECT_EQ(listed(), "");
+    EXPECT_EQ(station->cancelMalfunction("feeder9"), "unknown malfunction feeder9");
 }
 
 TEST_F(MalfunctionTest, BadInputChangesNothing)

@@ -129,7 +129,8 @@ TEST_F(ServerTest, ReadsEveryMappedValueAsTheScriptLanguagePrintsIt)
                     EXPECT_EQ(expectThat("Paused", value == 2 ? "1" : "0"), "ok") << second;
                 }
             } else if (name == "SpeedPercent") {
-                EXPECT_EQ(value, SpeedSteps[static_cast<std::size_t>(station->oven().SpeedStep)]);
+                EXPECT_EQ(value, station->form().iSSV.powerOff ? 0 : station->form().iSSV.value)
+                    << second;
             } else if (name.starts_with("BinWeight")) {
                 const std::string all = commands->answer("print BinWeight");
                 std::vector<std::string> bins(4);
@@ -148,10 +149,13 @@ TEST_F(ServerTest, ReadsEveryMappedValueAsTheScriptLanguagePrintsIt)
         }
         const std::array<unsigned, 4> words
             = {plant().InWord, plant().OutWord, plant().GateWord, plant().FaultWord};
-        for (const modbus::SignalBit &bit : modbus::signalBits())
-            EXPECT_EQ(r.inputs[static_cast<std::size_t>(16 * bit.word + bit.bit)],
-                      TestBit(bit.bit, words[static_cast<std::size_t>(bit.word)]) ? 1 : 0)
+        for (const modbus::SignalBit &bit : modbus::signalBits()) {
+            const bool air = bit.word == 3 && bit.bit == fault::AirPresent;
+            const bool set = air ? station->form().iLAOK.activeColor == Color::clLime
+                                 : TestBit(bit.bit, words[static_cast<std::size_t>(bit.word)]);
+            EXPECT_EQ(r.inputs[static_cast<std::size_t>(16 * bit.word + bit.bit)], set ? 1 : 0)
                 << bit.name << " " << second;
+        }
         std::string on;
         for (std::size_t i = 0; i < r.coils.size(); ++i) {
             if (r.coils[i])
@@ -169,6 +173,21 @@ TEST_F(ServerTest, ReadsEveryMappedValueAsTheScriptLanguagePrintsIt)
 
 // Each bad request gets the standard exception and changes nothing; the client is still
 // answered after them.
+// From the first request, as the panel shows it: its air lamp green although the fresh fault
+// word's air bit is clear, and the speed display still dark.
+TEST_F(ServerTest, AFreshStationIsServedAsItsPanelShowsIt)
+{
+    serve(false);
+    auto c = client();
+    const Reading r = test::served(*server, [&c] { return readAll(*c); });
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(plant().FaultWord, 0U);
+    EXPECT_EQ(r.registers[3], 0) << "the fault word itself is served as it is";
+    EXPECT_EQ(r.inputs[3 * 16 + fault::AirPresent], 1);
+    EXPECT_TRUE(station->form().iSSV.powerOff);
+    EXPECT_EQ(r.registers[11], 0);
+}
+
 TEST_F(ServerTest, RefusesWhatItDoesNotServeWithTheStandardException)
 {
     serve(false);

@@ -4,6 +4,8 @@
 #include "mimic.h"
 #include "plant.h"
 
+#include <algorithm>
+
 namespace vantor {
 
 namespace {
@@ -76,12 +78,38 @@ void Malfunctions::change(std::size_t which, bool on, std::int64_t afterMs)
 {
     if (afterMs <= 0)
         return set(which, on);
-    m_links.clock.at(m_links.clock.now() + afterMs,
-                     [this, which, on] { m_links.event([this, which, on] { set(which, on); }); });
+    const Pending change{which, on, m_links.clock.now() + afterMs, m_nextId++};
+    // Kept in the order the clock takes them: by instant, then as given.
+    const auto later
+        = std::upper_bound(m_pending.begin(), m_pending.end(), change.dueMs,
+                           [](std::int64_t due, const Pending &p) { return due < p.dueMs; });
+    m_pending.insert(later, change);
+    m_links.clock.at(change.dueMs, [this, id = change.id] {
+        if (std::any_of(m_pending.begin(), m_pending.end(),
+                        [id](const Pending &p) { return p.id == id; }))
+            m_links.event([this, id] { take(id); });
+    });
+}
+
+bool Malfunctions::cancel(std::size_t which)
+{
+    return std::erase_if(m_pending, [which](const Pending &p) { return p.which == which; }) > 0;
+}
+
+void Malfunctions::take(std::uint64_t id)
+{
+    const auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                                 [id](const Pending &p) { return p.id == id; });
+    if (it == m_pending.end())
+        return;
+    const Pending change = *it;
+    m_pending.erase(it);
+    set(change.which, change.on);
 }
 
 void Malfunctions::clear()
 {
+    m_pending.clear();
     for (std::size_t i = 0; i < names.size(); ++i) {
         m_on[i] = false;
         writeSignal(i);

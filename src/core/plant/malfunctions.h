@@ -42,16 +42,30 @@ public:
     };
     Malfunctions(Plant &plant, Mimic &mimic, Links links);
 
+    // A change given with a delay, waiting for its station time.
+    struct Pending
+    {
+        std::size_t which;
+        bool on;
+        std::int64_t dueMs;
+        std::uint64_t id;
+    };
+
     // Switches one on or off now, or `afterMs` of station time from now. A change that is
-    // waiting is not withdrawn by a later one, nor by `clear`.
+    // waiting is not withdrawn by a later one; `cancel` and `clear` withdraw it.
     void change(std::size_t which, bool on, std::int64_t afterMs = 0);
-    // Switches every one off now.
+    // Withdraws the changes of one that are still waiting; false when none was.
+    bool cancel(std::size_t which);
+    // Switches every one off now and withdraws every change still waiting.
     void clear();
     bool isOn(std::size_t which) const { return m_on[which]; }
     // The names of those that are on, in the order of `names`.
     std::vector<std::string> listOn() const;
+    // The changes still waiting, in the order they will be taken.
+    const std::vector<Pending> &pending() const { return m_pending; }
 
 private:
+    void take(std::uint64_t id);
     void set(std::size_t which, bool on);
     void writeSignal(std::size_t which);
     void afterWrite();
@@ -60,6 +74,8 @@ private:
     Mimic &m_mimic;
     Links m_links;
     std::array<bool, names.size()> m_on{};
+    std::vector<Pending> m_pending;
+    std::uint64_t m_nextId = 0;
 };
 
 } // namespace vantor
