@@ -19,8 +19,9 @@ std::vector<SessionInfo> workDirSessions(const std::string &workDir)
     for (const auto &entry : fs::directory_iterator(fs::path(workDir) / "sessions", ec)) {
         const std::string id = entry.path().filename().string();
         const bool recorded = fs::exists(entry.path() / session::journalFile, ec);
-        if (recorded && std::none_of(sessions.begin(), sessions.end(),
-                                     [&](const SessionInfo &s) { return s.id == id; }))
+        if (recorded && std::none_of(sessions.begin(), sessions.end(), [&](const SessionInfo &s) {
+                return s.id == id;
+            }))
             fresh.push_back({id, {}, 0, 0});
     }
     std::sort(fresh.begin(), fresh.end(),

@@ -111,8 +111,8 @@ TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
          4000},
     };
     for (const Case &c : cases) {
-        const Review r = reviewSession(c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")},
-                                       {}, {}, {}, 100000);
+        const Review r = reviewSession(
+            c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {}, {}, 100000);
         ASSERT_EQ(r.reactions.size(), 1u) << c.what;
         EXPECT_EQ(r.reactions[0].afterMs, c.afterMs) << c.what;
     }
@@ -253,7 +253,7 @@ TEST(ReviewRulesTest, ALineThatIsNoRuleLeavesTheOthersInForce)
 
 TEST(ExpectedResponseTest, EveryMalfunctionHasOneAndOnlyThePlantsOwnWaitsAskForNone)
 {
-    const std::set<std::string> none{"prefeeder1", "prefeeder2", "conveyor",  "bin1_empty",
+    const std::set<std::string> none{"prefeeder1", "prefeeder2", "conveyor",   "bin1_empty",
                                      "bin2_empty", "bin3_empty", "bin4_empty", "bin1_full",
                                      "bin2_full",  "packer_full"};
     for (const std::string_view name : Malfunctions::names) {

@@ -18,7 +18,8 @@ struct Row
 // What the station itself does about each fault (docs/scripts.md, "The trainer's
 // malfunctions") decides what is left for the operator to do.
 constexpr std::array<Row, 11> table{{
-    {"feeder", {true, "the run stops on the fault: stop it, or continue once the feeder is mended"}},
+    {"feeder",
+     {true, "the run stops on the fault: stop it, or continue once the feeder is mended"}},
     {"mixer", {true, "the run stops on the fault: stop it, or continue once the motor is mended"}},
     {"air", {true, "the run stops on the fault: stop it, or continue once the air is back"}},
     {"scale_gate_stuck", {true, "the run waits on a gate that does not move: pause or stop it"}},
