@@ -11,6 +11,7 @@
 
 #include "records/journal_db_reader.h"
 #include "records/review_rules.h"
+#include "session_list.h"
 #include "session_report.h"
 
 namespace vantor::console {
@@ -135,7 +136,7 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
         return problem(400, QStringLiteral("from and to are seconds of plant time from 0"));
     try {
         const JournalDbReader reader(workDir + "/" + records::fileName);
-        const std::vector<SessionInfo> sessions = reader.sessions();
+        const std::vector<SessionInfo> sessions = workDirSessions(workDir);
         if (what == QLatin1String("sessions")) {
             QJsonArray list;
             for (const SessionInfo &s : sessions)

@@ -213,6 +213,15 @@ void Station::advance(std::int64_t ms)
         m_clock.advance(ms);
 }
 
+void Station::jump(std::int64_t ms)
+{
+    if (m_frozen || ms <= 0)
+        return;
+    advance(ms);
+    // At the time it reached: a replay runs it as the wait up to this line.
+    journalInput("jump " + scriptSeconds(ms));
+}
+
 std::optional<std::int64_t> Station::untilNextTimer() const
 {
     if (m_frozen)

@@ -58,7 +58,8 @@ public:
     // Journals `scriptLine`, an input given as the vantor-sim line that causes it, at the
     // current virtual time. The entry points below journal themselves; an input that
     // reaches the station some other way (a trainer's command) calls this before acting.
-    // Time passing (a wait, a jump) is no input: the times of the lines carry it.
+    // Time passing is no input: the times of the lines carry it. A jump is journaled all
+    // the same, once it is over, so that the review can tell the time the trainer skipped.
     void journalInput(const std::string &scriptLine);
     // Told what happens in the station, after every event (none: nothing is told). Like
     // the journal it outlives the station.
@@ -130,7 +131,7 @@ public:
     void run();
     bool frozen() const { return m_frozen; }
     // Runs `ms` of station time at once, as the script's `wait` does; nothing while frozen.
-    void jump(std::int64_t ms) { advance(ms); }
+    void jump(std::int64_t ms);
 
     const Settings &settings() const { return m_settings; }
     const RecipeTable &recipeTable() const { return m_recipes; }

@@ -55,6 +55,9 @@ public:
             m_out << "wait " << scriptSeconds(e.ms - m_now) << '\n';
             m_now = e.ms;
         }
+        // A jump is journaled where it ended; the wait above has run it.
+        if (e.line.rfind("jump ", 0) == 0)
+            return;
         const std::string keyPrefix = "touch Form2.";
         if (e.line.rfind(keyPrefix, 0) != 0)
             return line(e.line);

@@ -69,7 +69,13 @@ public:
     {
         m_records.attached(std::move(errorBox));
     }
-    void stationStarted(std::int64_t stationMs) override { m_records.stationStarted(stationMs); }
+    void stationStarted(std::int64_t stationMs) override
+    {
+        m_records.stationStarted(stationMs);
+        // A station just started has shown nothing of its plant yet (its oven reads 0 until
+        // the first refresh): its first sample is a second on.
+        m_next = m_journal.sessionTime(stationMs) + 1000;
+    }
     void note(std::int64_t stationMs, const char *kind, const std::string &text) override
     {
         m_records.note(stationMs, kind, text);

@@ -26,6 +26,7 @@ td.n { text-align: right; font-variant-numeric: tabular-nums; }
 .columns { display: flex; gap: 12px; }
 .columns > div { flex: 1; }
 .problem { color: #a00; }
+tr.expected td { border-top: none; color: #555; font-style: italic; }
 svg.chart { display: block; margin: 2px 0; }
 svg .title { font: bold 11px sans-serif; }
 svg .tick, svg .legend { font: 9px sans-serif; }
@@ -95,6 +96,9 @@ void writeReactions(const Review &review, std::ostream &out)
         out << "<tr class=\"reaction\">" << cell(r.malfunction) << cell(clock(r.onsetMs), true)
             << cell(r.afterMs ? r.input : "none")
             << cell(r.afterMs ? seconds(*r.afterMs) : "—", true) << "</tr>";
+        // Under each, what it asked for; the time is the trainee's, jumps left out.
+        out << "<tr class=\"expected\"><td></td><td colspan=\"3\">expected: "
+            << htmlEscape(r.expected) << (r.needed ? "" : " (not scored)") << "</td></tr>";
     }
     out << "</table>";
 }

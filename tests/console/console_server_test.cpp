@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,7 +196,7 @@ TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
 
 TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
 {
-    // No Journal.db in the station's directory yet.
+    dir.write("Journal.db", std::string(200, 'x'));
     for (const char *path : {"/records/sessions", "/records/batches.csv", "/records/review"}) {
         const Response r = get(url(QLatin1String(path)));
         EXPECT_EQ(r.status, 503) << path;
@@ -210,6 +211,40 @@ TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
     badFilter.setQuery(query);
     EXPECT_EQ(get(badFilter).status, 400);
     EXPECT_EQ(get(url(QStringLiteral("/records/other"))).status, 404);
+}
+
+// A recorded session in which nothing the records keep has happened yet: Journal.db is
+// made at its first row. Its records are there and empty, and its review reviews nothing.
+TEST_F(ConsoleServerTest, AFreshSessionHasEmptyRecordsAndAReviewOfNothing)
+{
+    const QString session = QStringLiteral("2026-12-13_07-55-12");
+    std::filesystem::create_directories(dir.file("sessions/" + session.toStdString()));
+    dir.write("sessions/" + session.toStdString() + "/journal", "0 start\n");
+    const auto ask = [&](const char *path) {
+        QUrl u = url(QLatin1String(path));
+        QUrlQuery query(u);
+        query.addQueryItem(QStringLiteral("session"), session);
+        u.setQuery(query);
+        return get(u);
+    };
+
+    const Response sessions = get(url(QStringLiteral("/records/sessions")));
+    ASSERT_EQ(sessions.status, 200) << sessions.body.toStdString();
+    const QJsonArray list = QJsonDocument::fromJson(sessions.body).array();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0][QLatin1String("id")].toString(), session);
+    EXPECT_EQ(list[0][QLatin1String("events")].toInt(), 0);
+    for (const char *path : {"/records/batches", "/records/events"}) {
+        const Response r = ask(path);
+        EXPECT_EQ(r.status, 200) << path << ": " << r.body.toStdString();
+        EXPECT_TRUE(QJsonDocument::fromJson(r.body)[QLatin1String("rows")].toArray().isEmpty())
+            << path;
+    }
+    const Response review = ask("/records/review");
+    EXPECT_EQ(review.status, 200) << review.body.toStdString();
+    EXPECT_TRUE(review.body.contains("id=\"score\">100<"));
+    EXPECT_TRUE(review.body.contains("No malfunction was put in."));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));
 }
 
 // The status line of a WebSocket upgrade request for /live with `offered` as its token.

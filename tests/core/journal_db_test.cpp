@@ -180,13 +180,14 @@ TEST_F(JournalDbTest, SessionsAreListedWithTheirCounts)
     EXPECT_THAT(kinds(), ElementsAre("run_started", "run_ended")) << "s1's own";
 }
 
-TEST(JournalDbReaderTest, AMissingOrForeignFileIsAClearError)
+TEST(JournalDbReaderTest, AForeignFileIsAClearError)
 {
     test::TempDir dir;
     dir.write("Journal.db",
               "not a database at all, but long enough to be read as one ......."
               "................................................................");
-    for (const std::string &path : {dir.file("missing.db"), dir.file("Journal.db")}) {
+    std::filesystem::create_directory(dir.file("folder.db"));
+    for (const std::string &path : {dir.file("Journal.db"), dir.file("folder.db")}) {
         try {
             JournalDbReader(path).sessions();
             ADD_FAILURE() << path << " was read";
@@ -194,6 +195,17 @@ TEST(JournalDbReaderTest, AMissingOrForeignFileIsAClearError)
             EXPECT_THAT(e.what(), HasSubstr("Журнал партий"));
         }
     }
+}
+
+// The file is made at the first row: a fresh session's records are there, and empty.
+TEST(JournalDbReaderTest, NoFileYetIsRecordsWithNothingInThem)
+{
+    test::TempDir dir;
+    const JournalDbReader reader(dir.file("Journal.db"));
+    EXPECT_TRUE(reader.sessions().empty());
+    EXPECT_TRUE(reader.events("2026-12-13_07-55-12").empty());
+    EXPECT_TRUE(reader.batches("2026-12-13_07-55-12").empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db"))) << "reading made no file";
 }
 
 TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)

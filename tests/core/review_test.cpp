@@ -1,6 +1,10 @@
+#include "plant/malfunctions.h"
+#include "records/expected_response.h"
 #include "records/review.h"
 
 #include <gmock/gmock.h>
+
+#include <set>
 
 using namespace vantor;
 using ::testing::ElementsAre;
@@ -46,6 +50,96 @@ TEST(ReviewTest, AMalfunctionsReactionIsTheFirstPanelInputAfterItCameOn)
     EXPECT_EQ(r.reactions[0].input, "touch Button1");
     EXPECT_EQ(r.reactions[1].afterMs, std::nullopt) << "nothing was touched after it";
     EXPECT_EQ(r.score, 100) << "no rules, nothing off";
+}
+
+TEST(ReviewTest, OneInputAnswersOneMalfunctionAndOnlyOneThatAsksForIt)
+{
+    // An empty bin asks for nothing; the mixer and the feeder each need a touch of their
+    // own, and the bin is shown with what no other malfunction took.
+    const std::vector<InputLine> inputs{
+        {25000, "touch StartB"},
+        {50000, "touch StartB"},
+        {90000, "touch iSL2"},
+    };
+    const std::vector<EventRecord> events{
+        event(10000, eventKind::malfunctionOn, "bin3_empty"),
+        event(20000, eventKind::malfunctionOn, "mixer"),
+        event(21000, eventKind::malfunctionOn, "feeder1"),
+        event(22000, eventKind::faultStop, "mixer motor; bin 1 feeder"),
+        event(23000, eventKind::faultStop, "bin 1 feeder"),
+    };
+    const Review r = reviewSession(inputs, events, {}, {},
+                                   rules("deadline malfunction_on 20 weight 10\n"
+                                         "deadline fault_stop 20 weight 5\n"),
+                                   100000);
+    ASSERT_EQ(r.reactions.size(), 3u);
+    EXPECT_FALSE(r.reactions[0].needed);
+    EXPECT_THAT(r.reactions[0].expected, HasSubstr("the doser waits"));
+    EXPECT_EQ(r.reactions[0].input, "touch iSL2");
+    EXPECT_EQ(r.reactions[0].afterMs, 80000) << "shown, never scored";
+    EXPECT_EQ(r.reactions[1].input, "touch StartB");
+    EXPECT_EQ(r.reactions[1].afterMs, 5000);
+    EXPECT_EQ(r.reactions[2].afterMs, 29000) << "the touch at 25 s answered the mixer";
+    ASSERT_EQ(r.breaches.size(), 2u);
+    EXPECT_THAT(r.breaches[0].details,
+                ElementsAre("at 21 s: malfunction_on feeder1, answered after 29 s"));
+    EXPECT_THAT(r.breaches[1].details,
+                ElementsAre("at 23 s: fault_stop bin 1 feeder, answered after 27 s"));
+    EXPECT_EQ(r.score, 100 - 10 - 5);
+}
+
+TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
+{
+    // A jump is journaled where it ended: "70000 jump 60" skipped from 10 s to 70 s.
+    struct Case
+    {
+        const char *what;
+        std::vector<InputLine> inputs;
+        std::int64_t onsetMs;
+        std::int64_t afterMs;
+    };
+    const Case cases[] = {
+        {"a jump after the onset", {{70000, "jump 60"}, {70001, "touch StartB"}}, 10000, 1},
+        {"the onset within the jump", {{70000, "jump 60"}, {72000, "touch StartB"}}, 20000, 2000},
+        {"two jumps, one before the onset",
+         {{5000, "jump 5"}, {20000, "jump 4.5"}, {30000, "touch StartB"}},
+         10000,
+         15500},
+        {"frozen time is no plant time: the clock stood at 12 s",
+         {{12000, "freeze"}, {12000, "run"}, {14000, "touch StartB"}},
+         10000,
+         4000},
+    };
+    for (const Case &c : cases) {
+        const Review r = reviewSession(
+            c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {}, {}, 100000);
+        ASSERT_EQ(r.reactions.size(), 1u) << c.what;
+        EXPECT_EQ(r.reactions[0].afterMs, c.afterMs) << c.what;
+    }
+
+    // Nor does it count in a deadline, a pause or a batch's cycle.
+    const std::vector<InputLine> inputs{{1000, "touch StartB"},
+                                        {10000, "malfunction mixer on"},
+                                        {70000, "jump 60"},
+                                        {70500, "touch StartB"}};
+    const std::vector<EventRecord> events{
+        event(10000, eventKind::malfunctionOn, "mixer"),
+        event(11000, eventKind::faultStop, "mixer motor"),
+        event(70500, eventKind::continued),
+    };
+    BatchRecord batch;
+    batch.startMs = 2000;
+    batch.cycleMs = 64000 + 59000;
+    batch.idealMs = 64000;
+    const Review r = reviewSession(inputs, events, {batch}, {},
+                                   rules("deadline malfunction_on 30 weight 10\n"
+                                         "deadline fault_stop 30 weight 10\n"
+                                         "pause 30 weight 10\n"
+                                         "cycle 25 weight 10\n"),
+                                   80000);
+    for (const Review::Breach &b : r.breaches)
+        EXPECT_EQ(b.count, 0) << b.rule.text;
+    EXPECT_EQ(r.score, 100);
 }
 
 TEST(ReviewTest, PausesLastUntilTheRunContinuesOrEndsOrTheSessionDoes)
@@ -155,6 +249,19 @@ TEST(ReviewRulesTest, ALineThatIsNoRuleLeavesTheOthersInForce)
     EXPECT_EQ(parsed.rules[1].percent, 20);
     ASSERT_EQ(parsed.problems.size(), 1u);
     EXPECT_THAT(parsed.problems[0], HasSubstr("line 2"));
+}
+
+TEST(ExpectedResponseTest, EveryMalfunctionHasOneAndOnlyThePlantsOwnWaitsAskForNone)
+{
+    const std::set<std::string> none{"prefeeder1", "prefeeder2", "conveyor",   "bin1_empty",
+                                     "bin2_empty", "bin3_empty", "bin4_empty", "bin1_full",
+                                     "bin2_full",  "packer_full"};
+    for (const std::string_view name : Malfunctions::names) {
+        const ExpectedResponse response = expectedResponse(std::string(name));
+        EXPECT_EQ(response.needed, !none.count(std::string(name))) << name;
+        EXPECT_NE(std::string(response.what), "an answer on the panel")
+            << name << " is not in the table";
+    }
 }
 
 TEST(ReviewRulesTest, TheDefaultRulesAreRules)

@@ -84,6 +84,15 @@ TEST(JournalExport, ALongGapIsWrittenAsWaitsTheScriptTakes)
     EXPECT_EQ(script, header + "start\nwait 86400\nwait 86400\nwait 27200\ntouch iSL2\n");
 }
 
+// A jump is journaled where it ended, for the review; the wait up to it has run it, and a
+// journal written before jumps were journaled reads as it always did.
+TEST(JournalExport, AJumpIsTheWaitUpToItsLine)
+{
+    std::string script;
+    EXPECT_TRUE(exported("0 start\n60000 jump 60\n60000 touch iSL2\n61500 jump 1.5\n", script).ok);
+    EXPECT_EQ(script, header + "start\nwait 60\ntouch iSL2\nwait 1.5\n");
+}
+
 // A damaged line stops the export with the line's number and what is wrong; nothing is
 // written, so no script that replays something else comes out.
 TEST(JournalExport, ADamagedLineIsNamedAndNothingIsWritten)

@@ -4,6 +4,7 @@
 #include "../recipes/sqlite_reason.h"
 #include "journal_db_schema.h"
 
+#include <filesystem>
 #include <functional>
 #include <sqlite3.h>
 #include <utility>
@@ -91,6 +92,10 @@ sqlite3 *JournalDbReader::db() const
 {
     if (m_db)
         return m_db;
+    // The file is made at the first row: none yet is a session with nothing in it.
+    std::error_code ec;
+    if (!std::filesystem::exists(m_path, ec) && !ec)
+        return nullptr;
     const int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(m_db);
@@ -103,11 +108,14 @@ sqlite3 *JournalDbReader::db() const
 
 namespace {
 
-// Runs `sql` with `bind` and hands each row to `row`; throws RecordsError on failure.
+// Runs `sql` with `bind` and hands each row to `row`; throws RecordsError on failure. No
+// database (no file yet) has no rows.
 void query(sqlite3 *db, const std::string &path, const std::string &sql,
            const std::function<void(sqlite3_stmt *)> &bind,
            const std::function<void(sqlite3_stmt *)> &row)
 {
+    if (!db)
+        return;
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
     if (rc == SQLITE_OK) {

@@ -18,8 +18,9 @@ public:
 };
 
 // Reads Journal.db, for the console and the report. Opened read-only, so that it may be
-// used while the station writes (WAL lets a reader see the last committed rows). Every
-// call throws RecordsError when the file is not there, or is no readable Journal.db.
+// used while the station writes (WAL lets a reader see the last committed rows). A file
+// not there yet has no rows (it is made at the first); every call throws RecordsError when
+// the file is no readable Journal.db.
 class JournalDbReader
 {
 public:
@@ -37,7 +38,7 @@ public:
                                     const RecordFilter &filter = {}) const;
 
 private:
-    sqlite3 *db() const;
+    sqlite3 *db() const; // null while there is no file
 
     std::string m_path;
     mutable sqlite3 *m_db = nullptr;

@@ -1,6 +1,8 @@
 #include "review.h"
 
 #include "../session/journal.h"
+#include "expected_response.h"
+#include "skipped_time.h"
 
 #include <algorithm>
 #include <sstream>
@@ -21,29 +23,72 @@ std::string at(std::int64_t ms)
     return "at " + scriptSeconds(ms) + " s";
 }
 
-// The first panel input at or after `fromMs`.
-const InputLine *firstReaction(const std::vector<InputLine> &inputs, std::int64_t fromMs)
+// Hands out the panel inputs as answers, each once: events asked in time order each take
+// the first input at or after them that no earlier one took.
+class Answers
 {
-    for (const InputLine &input : inputs) {
-        if (input.ms >= fromMs && panelInput(input.line))
-            return &input;
+public:
+    explicit Answers(const std::vector<InputLine> &inputs)
+        : m_inputs(inputs)
+        , m_taken(inputs.size(), false)
+    {
     }
-    return nullptr;
-}
+    const InputLine *take(std::int64_t fromMs)
+    {
+        const std::size_t i = next(fromMs);
+        if (i == m_inputs.size())
+            return nullptr;
+        m_taken[i] = true;
+        return &m_inputs[i];
+    }
+    // The input that `take` would hand out, left to be taken.
+    const InputLine *peek(std::int64_t fromMs) const
+    {
+        const std::size_t i = next(fromMs);
+        return i == m_inputs.size() ? nullptr : &m_inputs[i];
+    }
+
+private:
+    std::size_t next(std::int64_t fromMs) const
+    {
+        std::size_t i = 0;
+        while (i < m_inputs.size()
+               && (m_taken[i] || m_inputs[i].ms < fromMs || !panelInput(m_inputs[i].line)))
+            ++i;
+        return i;
+    }
+
+    const std::vector<InputLine> &m_inputs;
+    std::vector<bool> m_taken;
+};
 
 std::vector<Review::Reaction> reactions(const std::vector<InputLine> &inputs,
-                                        const std::vector<EventRecord> &events)
+                                        const std::vector<EventRecord> &events,
+                                        const SkippedTime &skipped)
 {
     std::vector<Review::Reaction> list;
     for (const EventRecord &e : events) {
         if (e.kind != eventKind::malfunctionOn)
             continue;
-        Review::Reaction r{e.text, e.plantMs, std::nullopt, {}};
-        if (const InputLine *input = firstReaction(inputs, e.plantMs)) {
-            r.afterMs = input->ms - e.plantMs;
+        const ExpectedResponse expected = expectedResponse(e.text);
+        list.push_back({e.text, e.plantMs, expected.needed, expected.what, std::nullopt, {}});
+    }
+    const auto answer = [&](Review::Reaction &r, const InputLine *input) {
+        if (input) {
+            r.afterMs = skipped.traineeMs(r.onsetMs, input->ms);
             r.input = input->line;
         }
-        list.push_back(r);
+    };
+    Answers answers(inputs);
+    for (Review::Reaction &r : list) {
+        if (r.needed)
+            answer(r, answers.take(r.onsetMs));
+    }
+    // What followed a malfunction that asks for nothing is shown, unless it answered
+    // another; it is never scored.
+    for (Review::Reaction &r : list) {
+        if (!r.needed)
+            answer(r, answers.peek(r.onsetMs));
     }
     return list;
 }
@@ -90,21 +135,40 @@ void judgeLimit(const std::vector<Trend> &trends, Review::Breach &b)
     }
 }
 
+std::string deadlineDetail(std::int64_t ms, const std::string &what,
+                           const std::optional<std::int64_t> &afterMs)
+{
+    return at(ms) + ": " + what + ", "
+        + (afterMs ? "answered after " + scriptSeconds(*afterMs) + " s" : "never answered");
+}
+
 void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
-                   Review::Breach &b)
+                   const Review &review, const SkippedTime &skipped, Review::Breach &b)
 {
     const auto limit = static_cast<std::int64_t>(b.rule.seconds * 1000);
+    const auto judge = [&](std::int64_t ms, const std::string &what,
+                           const std::optional<std::int64_t> &afterMs) {
+        if (!afterMs || *afterMs > limit) {
+            ++b.count;
+            b.details.push_back(deadlineDetail(ms, what, afterMs));
+        }
+    };
+    // Malfunctions by what each asks for: one that needs no response is never late.
+    if (b.rule.name == eventKind::malfunctionOn) {
+        for (const Review::Reaction &r : review.reactions) {
+            if (r.needed)
+                judge(r.onsetMs, b.rule.name + " " + r.malfunction, r.afterMs);
+        }
+        return;
+    }
+    Answers answers(inputs);
     for (const EventRecord &e : events) {
         if (e.kind != b.rule.name)
             continue;
-        const InputLine *input = firstReaction(inputs, e.plantMs);
-        if (!input || input->ms - e.plantMs > limit) {
-            ++b.count;
-            b.details.push_back(
-                at(e.plantMs) + ": " + e.kind + " " + e.text + ", "
-                + (input ? "answered after " + scriptSeconds(input->ms - e.plantMs) + " s"
-                         : "never answered"));
-        }
+        std::optional<std::int64_t> afterMs;
+        if (const InputLine *input = answers.take(e.plantMs))
+            afterMs = skipped.traineeMs(e.plantMs, input->ms);
+        judge(e.plantMs, e.kind + " " + e.text, afterMs);
     }
 }
 
@@ -123,8 +187,9 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
                      const ReviewRules &rules, std::int64_t endMs)
 {
+    const SkippedTime skipped(inputs);
     Review review;
-    review.reactions = reactions(inputs, events);
+    review.reactions = reactions(inputs, events, skipped);
     review.pauses = pauses(events, endMs);
     review.batches = batches;
     review.problems = rules.problems;
@@ -135,26 +200,28 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
             judgeLimit(trends, b);
             break;
         case ReviewRule::Type::deadline:
-            judgeDeadline(inputs, events, b);
+            judgeDeadline(inputs, events, review, skipped, b);
             break;
         case ReviewRule::Type::pause:
             for (const Review::Pause &p : review.pauses) {
-                if (static_cast<double>(p.lengthMs) > rule.seconds * 1000) {
+                const std::int64_t ms = skipped.traineeMs(p.startMs, p.startMs + p.lengthMs);
+                if (static_cast<double>(ms) > rule.seconds * 1000) {
                     ++b.count;
-                    b.details.push_back(at(p.startMs) + ": " + scriptSeconds(p.lengthMs) + " s");
+                    b.details.push_back(at(p.startMs) + ": " + scriptSeconds(ms) + " s");
                 }
             }
             break;
         case ReviewRule::Type::cycle:
             for (const BatchRecord &batch : batches) {
+                const std::int64_t ms
+                    = skipped.traineeMs(batch.startMs, batch.startMs + batch.cycleMs);
                 if (batch.idealMs > 0
-                    && static_cast<double>(batch.cycleMs)
+                    && static_cast<double>(ms)
                         > static_cast<double>(batch.idealMs) * (1 + rule.percent / 100)) {
                     ++b.count;
                     b.details.push_back("run " + std::to_string(batch.run) + " batch "
-                                        + std::to_string(batch.batch) + ": "
-                                        + scriptSeconds(batch.cycleMs) + " s against "
-                                        + scriptSeconds(batch.idealMs) + " s");
+                                        + std::to_string(batch.batch) + ": " + scriptSeconds(ms)
+                                        + " s against " + scriptSeconds(batch.idealMs) + " s");
                 }
             }
             break;

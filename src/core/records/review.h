@@ -28,12 +28,16 @@ struct Trend
 // The trainee's review of one session.
 struct Review
 {
-    // A malfunction and the operator's first input on the panel after it came on.
+    // A malfunction, what it asked of the operator and what was done. Where a response is
+    // needed, the input is the first one on the panel after the onset that answers no
+    // earlier malfunction; where none is, it is the next input, shown and not scored.
     struct Reaction
     {
         std::string malfunction;
         std::int64_t onsetMs = 0;
-        std::optional<std::int64_t> afterMs; // none: no input followed
+        bool needed = true;
+        std::string expected;
+        std::optional<std::int64_t> afterMs; // the trainee's time; none: no input followed
         std::string input; // the input, as its script line
     };
     struct Pause
@@ -60,7 +64,7 @@ struct Review
 };
 
 // Reviews a session from its journal of inputs, its records and its sampled values,
-// up to `endMs` of session time.
+// up to `endMs` of session time. Times against the trainee leave out what a jump skipped.
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
                      const ReviewRules &rules, std::int64_t endMs);

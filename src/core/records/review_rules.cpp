@@ -149,11 +149,14 @@ const std::string &defaultReviewRules()
 #                                             per excursion
 #   deadline EVENT_KIND SECONDS weight POINTS an event (malfunction_on, fault_stop,
 #                                             bin_empty, packer_full ...) with no touch
-#                                             on the panel within SECONDS
+#                                             on the panel within SECONDS; one touch
+#                                             answers one event, and a malfunction that
+#                                             asks for nothing (an empty bin) is never late
 #   pause SECONDS weight POINTS               a pause of the run longer than SECONDS
 #   cycle PERCENT weight POINTS               a batch's cycle over its recipe's ideal
 #                                             by more than PERCENT (the quickest the
 #                                             plant makes it, the hatch left out)
+# Times are the trainee's: plant time that a jump skipped does not count.
 deadline malfunction_on 30 weight 10
 deadline fault_stop 60 weight 10
 pause 300 weight 5
