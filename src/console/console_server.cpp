@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "client_message.h"
+#include "plant/panel_readings.h"
 #include "plant_state.h"
 #include "records_routes.h"
 #include "station.h"
@@ -435,7 +436,7 @@ void ConsoleServer::sample()
     const int setPoint = step >= 0 && step < static_cast<int>(setPoints.size())
         ? setPoints[static_cast<std::size_t>(step)]
         : 0;
-    m_trends.add({now, m_station->plant().CurrentWeight(), m_station->plant().OvenTemperature,
+    m_trends.add({now, scaleWeightShown(m_station->form()), m_station->plant().OvenTemperature,
                   setPoint, step});
     m_timeline.observe(*m_station, now);
 }

@@ -147,7 +147,7 @@ QJsonObject plantState(const Station &station)
     const BatchState &batch = station.batch();
     return {
         {QStringLiteral("lamps"), lampStates(station)},
-        {QStringLiteral("weight"), plant.CurrentWeight()},
+        {QStringLiteral("weight"), scaleWeightShown(station.form())},
         {QStringLiteral("ovenTemperature"), plant.OvenTemperature},
         {QStringLiteral("speedStep"), station.oven().SpeedStep},
         {QStringLiteral("ovenSetPoints"), numbers(station.settings().OvenSetPoints)},

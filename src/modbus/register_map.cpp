@@ -50,6 +50,7 @@ constexpr InputRegister registers[] = {
     {"BinWeight3", binWeight<2>},
     {"BinWeight4", binWeight<3>},
     {"MixSeconds", [](const Station &s) { return s.batch().MixSeconds; }},
+    {"ScaleWeight", [](const Station &s) { return scaleWeightShown(s.form()); }},
 };
 
 // The names of the bits of plant.h's signal words.

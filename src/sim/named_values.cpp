@@ -1,5 +1,6 @@
 #include "named_values.h"
 
+#include "plant/panel_readings.h"
 #include "station.h"
 
 #include <functional>
@@ -52,6 +53,7 @@ const std::map<std::string, Getter> &getters()
         {"WeightCounter", [](const Station &s) { return number(s.plant().WeightCounter); }},
         {"Tare", [](const Station &s) { return number(s.plant().Tare); }},
         {"CurrentWeight", [](const Station &s) { return number(s.plant().CurrentWeight()); }},
+        {"ScaleWeight", [](const Station &s) { return number(scaleWeightShown(s.form())); }},
         {"OvenTemperature", [](const Station &s) { return number(s.plant().OvenTemperature); }},
         // Batch state
         {"Running", [](const Station &s) { return flag(s.batch().Running); }},

@@ -2,6 +2,7 @@
 
 #include "journal_export.h"
 #include "named_values.h"
+#include "plant/panel_readings.h"
 #include "records/journal_db_reader.h"
 #include "records/record_keeper.h"
 #include "script_runner.h"
@@ -88,7 +89,7 @@ public:
         if (ms < m_next || !station)
             return;
         m_next = (ms / 1000 + 1) * 1000;
-        add(trend::scaleWeight, ms, station->plant().WeightCounter);
+        add(trend::scaleWeight, ms, scaleWeightShown(station->form()));
         add(trend::ovenTemperature, ms, station->plant().OvenTemperature);
         add(trend::speedStep, ms, station->oven().SpeedStep);
         for (int n = 1; n <= 7; ++n)

@@ -25,7 +25,7 @@ struct ReplayedSession
 // Names of the trends every replay samples: the weight on the scale, the oven temperature and
 // its seven set points, the speed step.
 namespace trend {
-constexpr const char *scaleWeight = "WeightCounter";
+constexpr const char *scaleWeight = "ScaleWeight";
 constexpr const char *ovenTemperature = "OvenTemperature";
 constexpr const char *speedStep = "SpeedStep";
 std::string setPoint(int n); // "OvenSetPoint1" … "OvenSetPoint7"

@@ -14,6 +14,13 @@ inline bool airLampShowsAir(const MainForm &form)
     return form.iLAOK.activeColor != Color::clRed;
 }
 
+// The scale's weight as a person reads it: the panel's "ВЕС" display, the batch weighed
+// so far. Wherever a page, a chart or a client says "scale weight", it is this.
+inline int scaleWeightShown(const MainForm &form)
+{
+    return form.iSSWG.value;
+}
+
 // The conveyor speed display "V %": its percent while lit, 0 while dark.
 inline int speedDisplayed(const MainForm &form)
 {
