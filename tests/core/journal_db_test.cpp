@@ -222,3 +222,36 @@ TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
     const std::string row = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(row, "s,0,R,0,0,0,,,,,,20,21,12000,,,,,,,0,0,0,0,0,0,0,0,\r\n");
 }
+
+// A cell that a spreadsheet would take for a formula gets a leading apostrophe; a number,
+// negative ones included, stays a number.
+TEST(CsvTest, FormulasAreNeutralisedAndNumbersKept)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"=1+1", "'=1+1"},
+        {"+SUM(A1:A9)", "'+SUM(A1:A9)"},
+        {"-2+3", "'-2+3"},
+        {"@cmd", "'@cmd"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"=a,b", "\"'=a,b\""},
+        {"-", "'-"},
+        {"-12", "-12"},
+        {"+7", "+7"},
+        {"-0.5", "-0.5"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
+    };
+    for (const auto &[text, field] : cases)
+        EXPECT_EQ(csvField(text), field) << text;
+
+    EventRecord e{"s", 0, "w", "note", "=cmd|' /C calc'!A0"};
+    EXPECT_EQ(eventsCsv({e}),
+              "session,plant_ms,wall,kind,text\r\ns,0,w,note,'=cmd|' /C calc'!A0\r\n");
+    BatchRecord b;
+    b.session = "s";
+    b.recipe = "@СМЕСЬ";
+    b.bins[0] = {true, 10, -1, 500};
+    const std::string csv = batchesCsv({b});
+    const std::string row = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_TRUE(row.starts_with("s,0,'@СМЕСЬ,0,0,0,,,10,-1,500,")) << row;
+}
