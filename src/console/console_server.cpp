@@ -144,8 +144,7 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
     , m_trends(limits.trendCapacity)
     , m_timeline(std::move(journalPath), limits.timelineCapacity)
 {
-    connect(&m_http->webSockets(), &QWebSocketServer::newConnection, this,
-            &ConsoleServer::acceptWebSockets);
+    connect(m_http.get(), &HttpFront::newWebSocket, this, &ConsoleServer::acceptWebSockets);
     m_runTimer.setSingleShot(true);
     m_runTimer.setInterval(0);
     connect(&m_runTimer, &QTimer::timeout, this, &ConsoleServer::runQueued);
@@ -280,8 +279,8 @@ HttpFront::Answer ConsoleServer::pageFile(const QString &path) const
 
 void ConsoleServer::acceptWebSockets()
 {
-    while (m_http->webSockets().hasPendingConnections())
-        admit(std::unique_ptr<QWebSocket>(m_http->webSockets().nextPendingConnection()));
+    while (auto socket = m_http->nextWebSocket())
+        admit(std::move(socket));
 }
 
 void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)

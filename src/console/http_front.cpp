@@ -3,7 +3,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -92,6 +95,7 @@ HttpFront::HttpFront(Handler handler, Log log, Limits limits, QObject *parent)
     , m_webSockets(QString(), QWebSocketServer::NonSecureMode)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &HttpFront::acceptPending);
+    connect(&m_webSockets, &QWebSocketServer::newConnection, this, &HttpFront::newWebSocket);
     // Qt stops accepting after a failure such as running out of descriptors; trying again
     // at once would spin.
     connect(&m_server, &QTcpServer::acceptError, this, [this] {
@@ -111,12 +115,22 @@ HttpFront::~HttpFront()
 
 bool HttpFront::listen(const QHostAddress &host, quint16 port)
 {
+    // A burst of connections waits in the system's queue, which costs the panel no
+    // descriptor, rather than have its handshakes dropped and tried again a second later.
+    m_server.setListenBacklogSize(256);
     return m_server.listen(host, port);
 }
 
 void HttpFront::countUntilGone(QTcpSocket *socket)
 {
-    connect(socket, &QObject::destroyed, this, [this] { --m_open; });
+    // Counted until its descriptor is closed: a WebSocket keeps its socket object after.
+    auto counted = std::make_shared<bool>(true);
+    const auto release = [this, counted] {
+        if (std::exchange(*counted, false))
+            --m_open;
+    };
+    connect(socket, &QAbstractSocket::disconnected, this, release);
+    connect(socket, &QObject::destroyed, this, release);
 }
 
 bool HttpFront::descriptorToSpare(qintptr descriptor) const
@@ -255,7 +269,33 @@ void HttpFront::handOver(Connection *connection)
     countUntilGone(socket);
     // The WebSocket's own limits hold from here on.
     socket->setReadBufferSize(0);
+    m_handedOver.emplace_back(socket);
+    // Closed before it became a WebSocket: its handshake failed, and nobody else deletes it.
+    connect(socket, &QAbstractSocket::disconnected, this, [this, socket] {
+        if (std::erase(m_handedOver, socket) > 0)
+            socket->deleteLater();
+    });
     m_webSockets.handleConnection(socket);
+}
+
+std::unique_ptr<QWebSocket> HttpFront::nextWebSocket()
+{
+    std::unique_ptr<QWebSocket> webSocket(m_webSockets.nextPendingConnection());
+    if (!webSocket)
+        return webSocket;
+    std::erase(m_handedOver, nullptr);
+    // Qt's WebSocket leaves the socket it was made from to its owner: the socket goes once
+    // the WebSocket has gone.
+    const auto same = [&](const QPointer<QTcpSocket> &s) {
+        return s->peerPort() == webSocket->peerPort()
+            && s->peerAddress() == webSocket->peerAddress();
+    };
+    if (const auto it = std::find_if(m_handedOver.begin(), m_handedOver.end(), same);
+        it != m_handedOver.end()) {
+        connect(webSocket.get(), &QObject::destroyed, it->data(), &QObject::deleteLater);
+        m_handedOver.erase(it);
+    }
+    return webSocket;
 }
 
 } // namespace vantor::console

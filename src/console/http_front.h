@@ -3,12 +3,15 @@
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -60,8 +63,11 @@ public:
     // False when the address cannot be taken.
     bool listen(const QHostAddress &host, quint16 port);
     quint16 port() const { return m_server.serverPort(); }
-    // Where admitted WebSocket connections come out, their handshake done.
-    QWebSocketServer &webSockets() { return m_webSockets; }
+    // The next WebSocket admitted, its handshake done; empty when none waits.
+    std::unique_ptr<QWebSocket> nextWebSocket();
+
+signals:
+    void newWebSocket();
 
 private:
     void acceptPending();
@@ -79,6 +85,8 @@ private:
     Limits m_limits;
     QTcpServer m_server;
     QWebSocketServer m_webSockets;
+    // Sockets handed to the WebSocket server and not yet paired with their WebSocket.
+    std::vector<QPointer<QTcpSocket>> m_handedOver;
     int m_open = 0;
     // Connections refused since the console was last able to take one.
     int m_refused = 0;

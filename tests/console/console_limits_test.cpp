@@ -26,6 +26,7 @@
 
 #include "console_fixture.h"
 
+using namespace vantor::console;
 using namespace vantor::console::test;
 
 namespace {
@@ -79,28 +80,30 @@ QByteArray trainerStatus(quint16 port)
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     const char line[] = "GET / HTTP/1.1\r\n";
-    // All begun at once: one by one, each dropped handshake would cost its second alone.
-    int begun = 0;
-    for (; begun < count; ++begun) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        if (fd < 0
-            || (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
-                && errno != EINPROGRESS))
-            break;
-        fds[static_cast<std::size_t>(begun)] = fd;
-    }
+    // In rounds smaller than the queue of the console's listening socket, each begun at once:
+    // a handshake dropped from a full queue would come back only a second or more later.
     int opened = 0;
-    for (int i = 0; i < begun; ++i) {
-        const int fd = fds[static_cast<std::size_t>(i)];
-        pollfd p{fd, POLLOUT, 0};
-        int error = 0;
-        socklen_t size = sizeof error;
-        if (::poll(&p, 1, 10000) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0
-            || error != 0)
-            continue;
-        // A refused one may be closed already: the write's failure is no matter.
-        (void)::send(fd, line, sizeof line - 1, MSG_NOSIGNAL);
-        fds[static_cast<std::size_t>(opened++)] = fd;
+    for (bool failed = false; opened < count && !failed;) {
+        const int round = std::min(32, count - opened);
+        for (int i = 0; i < round; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            fds[static_cast<std::size_t>(opened + i)] = fd;
+            if (fd >= 0)
+                (void)::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+        }
+        for (int i = 0; i < round; ++i) {
+            const int fd = fds[static_cast<std::size_t>(opened + i)];
+            pollfd p{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t size = sizeof error;
+            failed = failed || fd < 0 || ::poll(&p, 1, 10000) != 1
+                || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0;
+            // A refused one may be closed already: the write's failure is no matter.
+            if (!failed)
+                (void)::send(fd, line, sizeof line - 1, MSG_NOSIGNAL);
+        }
+        if (!failed)
+            opened += round;
     }
     (void)::write(ready, &opened, sizeof opened);
     char byte = 0;
@@ -208,6 +211,25 @@ TEST_F(ConsoleLimitsTest, HalfOpenConnectionsCostTheTrainerAtMostARefusedPage)
     // A flood is told in the log, not once a connection.
     EXPECT_LT(logged.size(), 10u);
     expectTokenNeverLogged();
+}
+
+// A connection gives its place back when it goes, a live one too: a console allowed four at
+// once serves forty, one after another.
+TEST_F(ConsoleLimitsTest, PlacesComeBackWhenConnectionsGo)
+{
+    ConsoleServer::Limits limits;
+    limits.http.maxConnections = 4;
+    serve(limits);
+    for (int i = 0; i < 10; ++i) {
+        const auto live = connectLive();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 1; }, 5000)) << i;
+        live->socket->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return server->clientCount() == 0; }, 5000)) << i;
+        QTcpSocket refused;
+        EXPECT_TRUE(upgradeStatus(server->port(), "", refused).startsWith("HTTP/1.1 401")) << i;
+        EXPECT_TRUE(trainerStatus(server->port()).startsWith("HTTP/1.1 200")) << i;
+        EXPECT_TRUE(trainerStatus(server->port()).startsWith("HTTP/1.1 200")) << i;
+    }
 }
 
 // A request that announces a body is decided on its head: the console answers before it

@@ -84,24 +84,6 @@ TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
     EXPECT_EQ(get(url(QStringLiteral("/records/other"))).status, 404);
 }
 
-// The status line of a WebSocket upgrade request for /live with `offered` as its token.
-QByteArray upgradeStatus(quint16 port, const std::string &offered, QTcpSocket &raw)
-{
-    raw.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(raw.waitForConnected(5000));
-    raw.write(QByteArray("GET /live?token=") + QByteArray::fromStdString(offered)
-              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    QByteArray head;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            head += raw.readAll();
-            return head.contains("\r\n\r\n");
-        },
-        5000));
-    return head.left(head.indexOf("\r\n"));
-}
-
 TEST_F(ConsoleServerTest, LiveConnectionNeedsTheTokenToo)
 {
     for (const std::string &offered : {std::string(), std::string(64, 'x')}) {

@@ -196,7 +196,7 @@ TEST(JournalDbReaderTest, AMissingOrForeignFileIsAClearError)
     }
 }
 
-TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
+TEST(CsvTest, FieldsAreQuotedAsRfc4180SaysAndFormulasKeptAsText)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
@@ -206,28 +206,8 @@ TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
         {"two\nlines", "\"two\nlines\""},
         {"cr\rhere", "\"cr\rhere\""},
         {"СМЕСЬ", "СМЕСЬ"},
-    };
-    for (const auto &[text, field] : cases)
-        EXPECT_EQ(csvField(text), field) << text;
-
-    EventRecord e{"s,1", 1500, "w", "paused", "run \"paused\""};
-    EXPECT_EQ(eventsCsv({e}),
-              "session,plant_ms,wall,kind,text\r\n"
-              "\"s,1\",1500,w,paused,\"run \"\"paused\"\"\"\r\n");
-    BatchRecord b;
-    b.session = "s";
-    b.recipe = "R";
-    b.bins[1] = {true, 20, 21, 12000};
-    const std::string csv = batchesCsv({b});
-    const std::string row = csv.substr(csv.find("\r\n") + 2);
-    EXPECT_EQ(row, "s,0,R,0,0,0,,,,,,20,21,12000,,,,,,,0,0,0,0,0,0,0,0,\r\n");
-}
-
-// A cell that a spreadsheet would take for a formula gets a leading apostrophe; a number,
-// negative ones included, stays a number.
-TEST(CsvTest, FormulasAreNeutralisedAndNumbersKept)
-{
-    const std::pair<std::string, std::string> cases[] = {
+        // What a spreadsheet would take for a formula gets a leading apostrophe; a number,
+        // negative ones too, stays a number.
         {"=1+1", "'=1+1"},
         {"+SUM(A1:A9)", "'+SUM(A1:A9)"},
         {"-2+3", "'-2+3"},
@@ -244,14 +224,25 @@ TEST(CsvTest, FormulasAreNeutralisedAndNumbersKept)
     for (const auto &[text, field] : cases)
         EXPECT_EQ(csvField(text), field) << text;
 
-    EventRecord e{"s", 0, "w", "note", "=cmd|' /C calc'!A0"};
+    EventRecord e{"s,1", 1500, "w", "paused", "run \"paused\""};
     EXPECT_EQ(eventsCsv({e}),
-              "session,plant_ms,wall,kind,text\r\ns,0,w,note,'=cmd|' /C calc'!A0\r\n");
+              "session,plant_ms,wall,kind,text\r\n"
+              "\"s,1\",1500,w,paused,\"run \"\"paused\"\"\"\r\n");
     BatchRecord b;
     b.session = "s";
-    b.recipe = "@СМЕСЬ";
-    b.bins[0] = {true, 10, -1, 500};
+    b.recipe = "R";
+    b.bins[1] = {true, 20, 21, 12000};
     const std::string csv = batchesCsv({b});
     const std::string row = csv.substr(csv.find("\r\n") + 2);
-    EXPECT_TRUE(row.starts_with("s,0,'@СМЕСЬ,0,0,0,,,10,-1,500,")) << row;
+    EXPECT_EQ(row, "s,0,R,0,0,0,,,,,,20,21,12000,,,,,,,0,0,0,0,0,0,0,0,\r\n");
+
+    // In the rows, as in any field: a recipe name or an event's text that a spreadsheet
+    // would evaluate, among numbers that stay numbers.
+    b.recipe = "@СМЕСЬ";
+    b.bins[0] = {true, 10, -1, 500};
+    const std::string formula = batchesCsv({b});
+    EXPECT_NE(formula.find("\r\ns,0,'@СМЕСЬ,0,0,0,,,10,-1,500,20,21,12000,"), std::string::npos)
+        << formula;
+    e.text = "=cmd|' /C calc'!A0";
+    EXPECT_NE(eventsCsv({e}).find(",paused,'=cmd|' /C calc'!A0\r\n"), std::string::npos);
 }

@@ -51,11 +51,17 @@ sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
 station_options=(--speed 10 --console 127.0.0.1:0)
 run_station
 
-deadline=$((SECONDS + 30))
-until url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
-    sleep 0.1
-done
+# awaited PATTERN FILE: what matches PATTERN in FILE, as soon as it is there; fails after 30 s.
+awaited() {
+    local deadline=$((SECONDS + 30))
+    until grep -o -m1 "$1" "$2"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+url=$(awaited 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log") ||
+    fail "the station printed no console address"
 port=${url#http://127.0.0.1:}
 port=${port%%/*}
 token=${url##*token=}
@@ -98,11 +104,8 @@ mkdir "$downloads"
     --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
     2>"$work/browser.log" &
 browser_pid=$!
-deadline=$((SECONDS + 30))
-until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "Chromium did not start: $(cat "$work/browser.log")"
-    sleep 0.1
-done
+devtools=$(awaited 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log") ||
+    fail "Chromium did not start: $(cat "$work/browser.log")"
 devtools_port=${devtools##*:}
 
 # The page's own view, read back by the steps below.
@@ -181,11 +184,8 @@ live.onclose = () => tried.push('live');
 HTML
 "$other_site" "$work/other.html" >"$work/other.log" 2>&1 &
 other_pid=$!
-deadline=$((SECONDS + 20))
-until other=$(grep -o 'other-site listening on [0-9]*' "$work/other.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the other site did not start: $(cat "$work/other.log")"
-    sleep 0.1
-done
+other=$(awaited 'other-site listening on [0-9]*' "$work/other.log") ||
+    fail "the other site did not start: $(cat "$work/other.log")"
 other_port=${other##* }
 if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
 open http://127.0.0.1:$other_port/?console=$port
