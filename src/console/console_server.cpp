@@ -206,11 +206,13 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
     const QString path = QUrl::fromPercentEncoding(QByteArray::fromStdString(head.path));
     const QUrlQuery query(QString::fromStdString(head.query));
     const std::string offered = offeredToken(head, query);
+    // Logged as sent, the path only: its head is visible ASCII, and a query could hold a
+    // token, right or nearly so.
+    const QString shown = QString::fromStdString(head.path);
     const QString from = peer.toString();
     if (!m_token.admits(offered)) {
-        // The path only: a query could hold a token, right or nearly so.
         log(QStringLiteral("refused %1 from %2: %3")
-                .arg(path, from,
+                .arg(shown, from,
                      offered.empty() ? QStringLiteral("no token") : QStringLiteral("wrong token")));
         return plain(401,
                      "401: the console needs the token of the address that the station "
@@ -224,18 +226,17 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
     const QByteArray method = review ? "POST" : "GET";
     if (head.method != method.toStdString()) {
         log(QStringLiteral("refused %1 %2 from %3")
-                .arg(QString::fromStdString(head.method), path, from));
+                .arg(QString::fromStdString(head.method), shown, from));
         HttpFront::Answer refusal = plain(405,
                                           review ? "the review is asked for with POST"
-                                                 : "the console's pages are "
-                                                   "only read");
+                                                 : "the console's pages are only read");
         refusal.headers.emplace_back("Allow", method);
         return refusal;
     }
     // No request of the console has a body: one announced is refused before it is read.
     if (head.announcesBody()) {
         log(QStringLiteral("refused %1 from %2: %3")
-                .arg(path, from,
+                .arg(shown, from,
                      head.transferCoded ? QStringLiteral("a body of unknown length")
                                         : QStringLiteral("a body of %1 bytes")
                                               .arg(static_cast<qulonglong>(head.contentLength))));
