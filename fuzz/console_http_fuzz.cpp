@@ -22,8 +22,12 @@ std::string written(const RequestHead &head)
 {
     std::string out = head.method + ' ' + head.path + (head.query.empty() ? "" : "?" + head.query)
         + " HTTP/1.1\r\n";
-    for (const auto &[name, value] : head.fields)
-        out += name + ": " + value + "\r\n";
+    for (const auto &[name, value] : head.fields) {
+        out += name;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
     return out + "\r\n";
 }
 

@@ -85,14 +85,15 @@ QByteArray trainerStatus(quint16 port)
     int opened = 0;
     for (bool failed = false; opened < count && !failed;) {
         const int round = std::min(32, count - opened);
+        int *const batch = fds.data() + opened;
         for (int i = 0; i < round; ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            fds[static_cast<std::size_t>(opened + i)] = fd;
+            batch[i] = fd;
             if (fd >= 0)
                 (void)::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
         }
         for (int i = 0; i < round; ++i) {
-            const int fd = fds[static_cast<std::size_t>(opened + i)];
+            const int fd = batch[i];
             pollfd p{fd, POLLOUT, 0};
             int error = 0;
             socklen_t size = sizeof error;
@@ -182,6 +183,7 @@ TEST_F(ConsoleLimitsTest, HalfOpenConnectionsCostTheTrainerAtMostARefusedPage)
     // With the flood in place the panel still opens its files, and starts a thread, whose
     // event loop needs descriptors of its own.
     std::vector<int> files;
+    files.reserve(100);
     for (int i = 0; i < 100; ++i)
         files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
     EXPECT_TRUE(std::all_of(files.begin(), files.end(), [](int fd) { return fd >= 0; }));

@@ -226,7 +226,7 @@ std::string csvField(const std::string &text)
     // A cell that a spreadsheet would evaluate as a formula is kept as text.
     const bool formula = !text.empty()
         && std::string_view("=+-@").find(text.front()) != std::string_view::npos && !isNumber(text);
-    const std::string cell = formula ? "'" + text : text;
+    std::string cell = formula ? "'" + text : text;
     if (cell.find_first_of(",\"\r\n") == std::string::npos)
         return cell;
     std::string quoted = "\"";
