@@ -234,9 +234,10 @@ TEST_F(ConsoleLimitsTest, PlacesComeBackWhenConnectionsGo)
     }
 }
 
-// A request that announces a body is decided on its head: the console answers before it
-// would have to read a byte of the body, never reads it, and says so once in the log.
-TEST_F(ConsoleLimitsTest, ABodyIsRefusedFromTheHeadAlone)
+// A request is decided on its head: the console answers a body it does not take, or a head
+// it cannot, before it would have to read a byte of the body, never reads it, and says so
+// once in the log.
+TEST_F(ConsoleLimitsTest, ARequestIsRefusedFromItsHeadAndItsBodyNeverRead)
 {
     const std::string withToken = "?token=" + token;
     const std::string cases[][3] = {
@@ -248,6 +249,11 @@ TEST_F(ConsoleLimitsTest, ABodyIsRefusedFromTheHeadAlone)
          "refused / from 127.0.0.1: a body of unknown length"},
         {"PUT /" + withToken + " HTTP/1.1\r\nContent-Length: 1073741824\r\n", "HTTP/1.1 405",
          "refused PUT / from 127.0.0.1"},
+        // A head that no request of the console has is refused as soon as that is clear.
+        {"GET /" + withToken + " HTTP/1.1\r\nX-Long: " + std::string(9000, 'a') + "\r\n",
+         "HTTP/1.1 431", "refused a request from 127.0.0.1: the request's head is too long"},
+        {"GET /" + withToken + " HTTP/2.0\r\n", "HTTP/1.1 505",
+         "refused a request from 127.0.0.1: the console speaks HTTP/1.1"},
     };
     for (const auto &[head, status, line] : cases) {
         const std::size_t before = logged.size();
