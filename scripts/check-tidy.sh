@@ -28,7 +28,7 @@ echo "== clang-tidy: ${#files[@]} files"
 # One file per run, one run per core; a file's findings print together once it is done.
 printf '%s\n' "${files[@]}" | xargs -P "${TIDY_JOBS:-$(nproc)}" -n 1 sh -c '
     extra=""
-    case $1 in fuzz/*) extra="--extra-arg=-I$PWD/src/core --extra-arg=-I$PWD/src/sim --extra-arg=-I$PWD/src/modbus" ;; esac
+    case $1 in fuzz/*) extra="--extra-arg=-I$PWD/src/core --extra-arg=-I$PWD/src/sim --extra-arg=-I$PWD/src/modbus --extra-arg=-I$PWD/src/console" ;; esac
     out=$("$CLANG_TIDY" -p "$TIDY_BUILD" --quiet --warnings-as-errors="*" $extra "$1" 2>&1) && exit 0
     printf "%s\n" "$out" | grep -v "warnings\? generated\.$"
     exit 1' tidy

@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config clang-format clang-tidy
     clang libclang-rt-dev # the fuzz targets: libFuzzer and the sanitizer runtimes
     qt6-base-dev
-    qt6-httpserver-dev qt6-websockets-dev # the trainer's web console
+    qt6-websockets-dev # the trainer's web console
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev sqlite3 libsodium-dev
     xvfb xauth xdotool x11vnc imagemagick

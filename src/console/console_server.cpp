@@ -1,14 +1,11 @@
 #include "console_server.h"
 
-#include <QAbstractHttpServer>
 #include <QFile>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QTcpSocket>
+#include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
 
@@ -24,8 +21,6 @@
 namespace vantor::console {
 
 namespace {
-
-using Status = QHttpServerResponder::StatusCode;
 
 // The files of the page, from the program's resources.
 struct PageFile
@@ -43,37 +38,30 @@ constexpr PageFile pageFiles[] = {
     {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
 };
 
-constexpr char cookieName[] = "vantor_console";
 // What a page may leave unread before it is dropped.
 constexpr qint64 maxUnwritten = 8 << 20;
 
 constexpr char pagePolicy[] = "default-src 'self'; connect-src 'self'; img-src 'self' data:; "
                               "frame-ancestors 'self'";
+// Where the page's own links carry the token that the page was opened with.
+constexpr char tokenMark[] = "{{token}}";
 
-struct Extra
+HttpFront::Answer reply(int status, const QByteArray &type, const QByteArray &body,
+                        const QByteArray &policy = pagePolicy)
 {
-    QByteArray cookie;
-    // Saved under this name rather than shown.
-    QByteArray download;
-    QByteArray policy = pagePolicy;
-};
+    return {status,
+            type,
+            body,
+            {{"Cache-Control", "no-store"},
+             {"X-Content-Type-Options", "nosniff"},
+             {"Referrer-Policy", "no-referrer"},
+             {"Content-Security-Policy", policy}},
+            false};
+}
 
-void respond(QHttpServerResponder &responder, Status status, const QByteArray &type,
-             const QByteArray &body, const Extra &extra = {})
+HttpFront::Answer plain(int status, const QByteArray &text)
 {
-    responder.writeStatusLine(status);
-    responder.writeHeader("Content-Type", type);
-    responder.writeHeader("Content-Length", QByteArray::number(body.size()));
-    responder.writeHeader("Cache-Control", "no-store");
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
-    responder.writeHeader("Content-Security-Policy", extra.policy);
-    if (!extra.cookie.isEmpty())
-        responder.writeHeader("Set-Cookie", extra.cookie);
-    if (!extra.download.isEmpty())
-        responder.writeHeader("Content-Disposition",
-                              "attachment; filename=\"" + extra.download + '"');
-    responder.writeBody(body);
+    return reply(status, "text/plain; charset=utf-8", text + '\n');
 }
 
 QJsonArray trendRows(const std::vector<TrendSample> &samples, std::size_t from)
@@ -131,32 +119,6 @@ QByteArray errorMessage(const QString &text, const QJsonValue &id = {})
 
 } // namespace
 
-// Qt's HTTP server with every request handed to the console.
-class HttpFront : public QAbstractHttpServer
-{
-public:
-    using Handler = std::function<bool(const QHttpServerRequest &, QTcpSocket *)>;
-    explicit HttpFront(Handler handler)
-        : m_handler(std::move(handler))
-    {
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        return m_handler(request, socket);
-    }
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        QHttpServerResponder responder = makeResponder(request, socket);
-        respond(responder, Status::NotFound, "text/plain; charset=utf-8", "not found\n");
-    }
-
-private:
-    friend class ConsoleServer;
-    Handler m_handler;
-};
-
 struct ConsoleServer::Client
 {
     std::unique_ptr<QWebSocket> socket;
@@ -177,13 +139,13 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
     , m_token(std::move(token))
     , m_limits(limits)
     , m_http(std::make_unique<HttpFront>(
-          [this](const QHttpServerRequest &r, QTcpSocket *s) { return handleRequest(r, s); }))
+          [this](const RequestHead &head, const QHostAddress &peer) { return answer(head, peer); },
+          [this](const QString &line) { log(line); }, limits.http))
     , m_queue(limits.queueCapacity)
     , m_trends(limits.trendCapacity)
     , m_timeline(std::move(journalPath), limits.timelineCapacity)
 {
-    connect(m_http.get(), &QAbstractHttpServer::newWebSocketConnection, this,
-            &ConsoleServer::acceptWebSockets);
+    connect(m_http.get(), &HttpFront::newWebSocket, this, &ConsoleServer::acceptWebSockets);
     m_runTimer.setSingleShot(true);
     m_runTimer.setInterval(0);
     connect(&m_runTimer, &QTimer::timeout, this, &ConsoleServer::runQueued);
@@ -200,11 +162,11 @@ ConsoleServer::~ConsoleServer()
 
 bool ConsoleServer::listen(const QHostAddress &host, quint16 port)
 {
-    m_port = m_http->listen(host, port);
-    if (m_port == 0) {
+    if (!m_http->listen(host, port)) {
         m_error = QStringLiteral("cannot listen on %1:%2").arg(host.toString()).arg(port);
         return false;
     }
+    m_port = m_http->port();
     m_host = host;
     sample();
     return true;
@@ -229,83 +191,98 @@ void ConsoleServer::log(const QString &line) const
         std::fprintf(stderr, "vantor-station: console: %s\n", qPrintable(line));
 }
 
-std::string ConsoleServer::offeredToken(const QHttpServerRequest &request) const
+std::string ConsoleServer::offeredToken(const RequestHead &head, const QUrlQuery &query)
 {
-    const QString inQuery = request.query().queryItemValue(QStringLiteral("token"));
+    const QString inQuery = query.queryItemValue(QStringLiteral("token"));
     if (!inQuery.isEmpty())
         return inQuery.toStdString();
-    const QByteArray authorization = request.value("Authorization");
-    if (authorization.startsWith("Bearer "))
-        return authorization.mid(7).trimmed().toStdString();
-    for (const QByteArray &part : request.value("Cookie").split(';')) {
-        const QByteArray pair = part.trimmed();
-        if (pair.startsWith(QByteArray(cookieName) + '='))
-            return pair.mid(qsizetype(sizeof cookieName)).toStdString();
-    }
+    const std::string_view authorization = head.field("authorization");
+    if (authorization.starts_with("Bearer "))
+        return std::string(authorization.substr(7));
     return {};
 }
 
-bool ConsoleServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddress &peer)
 {
-    QHttpServerResponder responder = HttpFront::makeResponder(request, socket);
-    const QString path = request.url().path();
-    const std::string offered = offeredToken(request);
-    // Qt's server passes a WebSocket upgrade on to the WebSocket server only when it was
-    // handled here, and drops the connection otherwise.
-    const bool upgrade = request.value("Upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
+    const QString path = QUrl::fromPercentEncoding(QByteArray::fromStdString(head.path));
+    const QUrlQuery query(QString::fromStdString(head.query));
+    const std::string offered = offeredToken(head, query);
+    // Logged as sent, the path only: its head is visible ASCII, and a query could hold a
+    // token, right or nearly so.
+    const QString shown = QString::fromStdString(head.path);
+    const QString from = peer.toString();
     if (!m_token.admits(offered)) {
-        // The path only: a query could hold a token, right or nearly so.
         log(QStringLiteral("refused %1 from %2: %3")
-                .arg(path, socket->peerAddress().toString(),
+                .arg(shown, from,
                      offered.empty() ? QStringLiteral("no token") : QStringLiteral("wrong token")));
-        respond(responder, Status::Unauthorized, "text/plain; charset=utf-8",
-                "401: the console needs the token of the address that the station printed at "
-                "its start\n");
-        return !upgrade;
+        return plain(401,
+                     "401: the console needs the token of the address that the station "
+                     "printed at its start");
     }
-    if (upgrade)
-        return true;
-    if (request.method() != QHttpServerRequest::Method::Get) {
-        respond(responder, Status::MethodNotAllowed, "text/plain; charset=utf-8",
-                "the console's pages are only read\n");
-        return true;
+    if (head.upgradesToWebSocket() && path == QLatin1String("/live") && head.method == "GET"
+        && !head.announcesBody())
+        return {101, {}, {}, {}, true};
+    // The review marks the running session's journal: a change, so never a GET.
+    const bool review = path == QLatin1String("/records/review");
+    const QByteArray method = review ? "POST" : "GET";
+    if (head.method != method.toStdString()) {
+        log(QStringLiteral("refused %1 %2 from %3")
+                .arg(QString::fromStdString(head.method), shown, from));
+        HttpFront::Answer refusal = plain(405,
+                                          review ? "the review is asked for with POST"
+                                                 : "the console's pages are only read");
+        refusal.headers.emplace_back("Allow", method);
+        return refusal;
     }
-    if (path == QLatin1String("/records/review") && m_markNow) {
-        const QString asked
-            = request.query().queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
+    // No request of the console has a body: one announced is refused before it is read.
+    if (head.announcesBody()) {
+        log(QStringLiteral("refused %1 from %2: %3")
+                .arg(shown, from,
+                     head.transferCoded ? QStringLiteral("a body of unknown length")
+                                        : QStringLiteral("a body of %1 bytes")
+                                              .arg(static_cast<qulonglong>(head.contentLength))));
+        return plain(413, "the console takes no request bodies");
+    }
+    if (review && m_markNow) {
+        const QString asked = query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded);
         if (asked.isEmpty() || asked.toStdString() == m_runningSession)
             m_markNow();
     }
-    if (const auto answer = recordsAnswer(m_station->workDir(), path, request.query())) {
-        respond(responder, static_cast<Status>(answer->status), answer->type, answer->body,
-                {{},
-                 answer->fileName,
-                 answer->contentPolicy.isEmpty() ? pagePolicy : answer->contentPolicy});
-        return true;
+    if (const auto records = recordsAnswer(m_station->workDir(), path, query)) {
+        HttpFront::Answer answer
+            = reply(records->status, records->type, records->body,
+                    records->contentPolicy.isEmpty() ? pagePolicy : records->contentPolicy);
+        // Saved under this name rather than shown.
+        if (!records->fileName.isEmpty())
+            answer.headers.emplace_back("Content-Disposition",
+                                        "attachment; filename=\"" + records->fileName + '"');
+        return answer;
     }
-    if (path == QLatin1String("/trends.csv")) {
-        respond(responder, Status::Ok, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));
-        return true;
-    }
+    if (path == QLatin1String("/trends.csv"))
+        return reply(200, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));
+    return pageFile(path);
+}
+
+HttpFront::Answer ConsoleServer::pageFile(const QString &path) const
+{
     for (const PageFile &file : pageFiles) {
         if (path != QLatin1String(file.path))
             continue;
         QFile resource(QLatin1String(file.resource));
         if (!resource.open(QIODevice::ReadOnly))
-            return false;
-        // The page's own files and its WebSocket need no token in their address after this.
-        const QByteArray cookie = QByteArray(cookieName) + '=' + QByteArray::fromStdString(offered)
-            + "; Path=/; HttpOnly; SameSite=Strict";
-        respond(responder, Status::Ok, file.type, resource.readAll(), {cookie, {}, pagePolicy});
-        return true;
+            break;
+        // The page's own files and its WebSocket are asked for with the token it came with.
+        return reply(
+            200, file.type,
+            resource.readAll().replace(tokenMark, QByteArray::fromStdString(m_token.text())));
     }
-    return false;
+    return plain(404, "not found");
 }
 
 void ConsoleServer::acceptWebSockets()
 {
-    while (m_http->hasPendingWebSocketConnections())
-        admit(m_http->nextPendingWebSocketConnection());
+    while (auto socket = m_http->nextWebSocket())
+        admit(std::move(socket));
 }
 
 void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)

@@ -14,11 +14,11 @@
 
 #include "access_token.h"
 #include "command_queue.h"
+#include "http_front.h"
 #include "session_timeline.h"
 #include "trend_buffer.h"
 
-class QHttpServerRequest;
-class QTcpSocket;
+class QUrlQuery;
 class QWebSocket;
 
 namespace vantor {
@@ -27,13 +27,12 @@ class Station;
 
 namespace vantor::console {
 
-class HttpFront;
-
 // The trainer's console: a page served over HTTP and a WebSocket on which the page gets the
 // plant's state, trends and timeline, and sends lines of the command language. It runs in
 // the panel's event loop and reads the station only between events; the lines it receives
 // wait in a bounded queue and run a few per turn through `execute`, the same path as the
-// control socket's. Every request and every WebSocket needs the access token.
+// control socket's. Every request and every WebSocket needs the access token, in its
+// address or its Authorization header; a request that changes something is a POST.
 class ConsoleServer : public QObject
 {
     Q_OBJECT
@@ -54,6 +53,7 @@ public:
         int pushIntervalMs = 100;
         std::size_t trendCapacity = 8192;
         std::size_t timelineCapacity = 4000;
+        HttpFront::Limits http;
     };
 
     ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
@@ -87,8 +87,9 @@ public:
 private:
     struct Client;
 
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket);
-    std::string offeredToken(const QHttpServerRequest &request) const;
+    HttpFront::Answer answer(const RequestHead &head, const QHostAddress &peer);
+    HttpFront::Answer pageFile(const QString &path) const;
+    static std::string offeredToken(const RequestHead &head, const QUrlQuery &query);
     void acceptWebSockets();
     void admit(std::unique_ptr<QWebSocket> socket);
     void receive(Client *client, const QString &text);

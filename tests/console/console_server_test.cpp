@@ -1,9 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
@@ -17,166 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "console_server.h"
-#include "script_runner.h"
-#include "station.h"
-#include "temp_dir.h"
+#include "console_fixture.h"
 
 using namespace vantor;
 using namespace vantor::console;
+using namespace vantor::console::test;
 
 namespace {
-
-const std::string token(64, 'c');
-
-// A started station in its own directory and its console on a free loopback port, run as
-// the panel runs it: each line through the script language over the station.
-class ConsoleServerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { serve(ConsoleServer::Limits{}); }
-
-    void serve(ConsoleServer::Limits limits)
-    {
-        server.reset();
-        station = std::make_unique<Station>(dir.path());
-        station->start();
-        commands = std::make_unique<ScriptRunner>(*station);
-        server = std::make_unique<ConsoleServer>(
-            *station,
-            [this](const std::string &line) {
-                ++ran;
-                return commands->answer(line);
-            },
-            [this] { return station->now(); }, AccessToken(token), std::string(), limits);
-        server->setLog([this](const QString &line) { logged.push_back(line.toStdString()); });
-        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0))
-            << server->errorString().toStdString();
-    }
-
-    QUrl url(const QString &path, const std::string &offered = token) const
-    {
-        QUrl u(QStringLiteral("http://127.0.0.1:%1%2").arg(server->port()).arg(path));
-        if (!offered.empty())
-            u.setQuery(QStringLiteral("token=") + QString::fromStdString(offered));
-        return u;
-    }
-
-    struct Response
-    {
-        int status = 0;
-        QByteArray body;
-        QByteArray cookie;
-    };
-
-    Response get(const QUrl &u, const QByteArray &cookie = {}, bool post = false)
-    {
-        QNetworkRequest request(u);
-        // No cookie jar: each request carries exactly what the test gives it.
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        if (!cookie.isEmpty())
-            request.setRawHeader("Cookie", cookie);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
-        std::unique_ptr<QNetworkReply> reply(post ? http.post(request, QByteArray("x"))
-                                                  : http.get(request));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return reply->isFinished(); }, 5000));
-        return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                reply->readAll(), reply->rawHeader("Set-Cookie")};
-    }
-
-    // A page's live connection and every message it has received.
-    struct Live
-    {
-        std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
-        std::vector<QJsonObject> received;
-        QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
-
-        QJsonObject last(const QString &type) const
-        {
-            const auto it
-                = std::find_if(received.rbegin(), received.rend(), [&](const QJsonObject &m) {
-                      return m.value(QLatin1String("type")).toString() == type;
-                  });
-            return it == received.rend() ? QJsonObject() : *it;
-        }
-        int count(const QString &type) const
-        {
-            int n = 0;
-            for (const QJsonObject &m : received)
-                n += m.value(QLatin1String("type")).toString() == type;
-            return n;
-        }
-    };
-
-    std::unique_ptr<Live> connectLive(const std::string &offered = token)
-    {
-        auto live = std::make_unique<Live>();
-        Live *l = live.get();
-        QObject::connect(l->socket.get(), &QWebSocket::textMessageReceived,
-                         [l](const QString &text) {
-                             l->received.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
-                         });
-        QObject::connect(l->socket.get(), &QWebSocket::disconnected,
-                         [l] { l->closeCode = l->socket->closeCode(); });
-        QUrl u = url(QStringLiteral("/live"), offered);
-        u.setScheme(QStringLiteral("ws"));
-        l->socket->open(u);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [l] { return l->socket->state() == QAbstractSocket::ConnectedState; }, 5000));
-        return live;
-    }
-
-    QJsonObject command(Live &live, const QString &line, qint64 id = 1)
-    {
-        live.socket->sendTextMessage(QString::fromUtf8(
-            QJsonDocument(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("line"), line}})
-                .toJson()));
-        QJsonObject answer;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                for (const QJsonObject &m : live.received)
-                    if (m.value(QLatin1String("id")).toInteger(-1) == id) {
-                        answer = m;
-                        return true;
-                    }
-                return false;
-            },
-            5000))
-            << line.toStdString();
-        return answer;
-    }
-
-    static bool lampLit(const QJsonObject &state, const QString &name)
-    {
-        for (const QJsonValue lamp : state.value(QLatin1String("lamps")).toArray())
-            if (lamp[QLatin1String("name")].toString() == name)
-                return lamp[QLatin1String("lit")].toBool();
-        ADD_FAILURE() << "no lamp " << name.toStdString();
-        return false;
-    }
-
-    void expectTokenNeverLogged() const
-    {
-        for (const std::string &line : logged)
-            EXPECT_EQ(line.find(token.substr(0, 8)), std::string::npos) << line;
-    }
-
-    test::TempDir dir;
-    std::unique_ptr<Station> station;
-    std::unique_ptr<ScriptRunner> commands;
-    std::unique_ptr<ConsoleServer> server;
-    QNetworkAccessManager http;
-    std::vector<std::string> logged;
-    int ran = 0;
-};
 
 TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
 {
     const Response page = get(url(QStringLiteral("/")));
     EXPECT_EQ(page.status, 200);
     EXPECT_TRUE(page.body.contains("<title>Vantor"));
-    EXPECT_TRUE(page.cookie.contains("HttpOnly")) << page.cookie.toStdString();
+    // No cookie: a browser sends a cookie to every port of the host, and so to other servers.
+    EXPECT_TRUE(page.cookie.isEmpty()) << page.cookie.toStdString();
+    // The page asks for its own files with the token it came with.
+    EXPECT_TRUE(page.body.contains(QByteArray("console.js?token=") + token.c_str()));
 
     for (const std::string &offered : {std::string(), std::string(64, 'd'), token.substr(1)}) {
         const std::size_t before = logged.size();
@@ -186,19 +40,38 @@ TEST_F(ConsoleServerTest, EveryRequestNeedsTheToken)
     }
     expectTokenNeverLogged();
 
-    // The page's own files come with the cookie that the page got.
-    const QByteArray cookie = page.cookie.left(page.cookie.indexOf(';'));
-    EXPECT_EQ(get(url(QStringLiteral("/console.js"), {}), cookie).status, 200);
-    EXPECT_EQ(get(url(QStringLiteral("/charts.js"), {}), "vantor_console=wrong").status, 401);
+    const QByteArray bearer = QByteArray("Authorization: Bearer ") + token.c_str();
+    EXPECT_EQ(get(url(QStringLiteral("/console.js"), {}), bearer).status, 200);
+    EXPECT_EQ(get(url(QStringLiteral("/charts.js"), {}), "Authorization: Bearer wrong").status,
+              401);
+    EXPECT_EQ(get(url(QStringLiteral("/charts.js"), {}),
+                  QByteArray("Cookie: vantor_console=") + token.c_str())
+                  .status,
+              401);
     EXPECT_EQ(get(url(QStringLiteral("/nothing"))).status, 404);
-    EXPECT_EQ(get(url(QStringLiteral("/")), {}, true).status, 405);
+    EXPECT_EQ(post(url(QStringLiteral("/"))).status, 405);
+}
+
+// The review marks the running session's journal before it replays it: a change, so it is
+// asked for with POST and the token, never by a plain GET that any page can make.
+TEST_F(ConsoleServerTest, OnlyAPostWithTheTokenMarksTheJournal)
+{
+    int marked = 0;
+    server->setRunningSession("s1", [&] { ++marked; });
+    EXPECT_EQ(get(url(QStringLiteral("/records/review"))).status, 405);
+    EXPECT_EQ(post(url(QStringLiteral("/records/review"), {})).status, 401);
+    EXPECT_EQ(marked, 0);
+    // Marked, though no Journal.db can be read yet.
+    EXPECT_EQ(post(url(QStringLiteral("/records/review"))).status, 503);
+    EXPECT_EQ(marked, 1);
 }
 
 TEST_F(ConsoleServerTest, RecordsThatCannotBeReadSayWhy)
 {
     dir.write("Journal.db", std::string(200, 'x'));
     for (const char *path : {"/records/sessions", "/records/batches.csv", "/records/review"}) {
-        const Response r = get(url(QLatin1String(path)));
+        const QUrl u = url(QLatin1String(path));
+        const Response r = u.path().endsWith(QLatin1String("review")) ? post(u) : get(u);
         EXPECT_EQ(r.status, 503) << path;
         const QString error
             = QJsonDocument::fromJson(r.body).object().value(QLatin1String("error")).toString();
@@ -240,29 +113,15 @@ TEST_F(ConsoleServerTest, AFreshSessionHasEmptyRecordsAndAReviewOfNothing)
         EXPECT_TRUE(QJsonDocument::fromJson(r.body)[QLatin1String("rows")].toArray().isEmpty())
             << path;
     }
-    const Response review = ask("/records/review");
+    QUrl reviewUrl = url(QStringLiteral("/records/review"));
+    QUrlQuery reviewQuery(reviewUrl);
+    reviewQuery.addQueryItem(QStringLiteral("session"), session);
+    reviewUrl.setQuery(reviewQuery);
+    const Response review = post(reviewUrl);
     EXPECT_EQ(review.status, 200) << review.body.toStdString();
     EXPECT_TRUE(review.body.contains("id=\"score\">100<"));
     EXPECT_TRUE(review.body.contains("No malfunction was put in."));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));
-}
-
-// The status line of a WebSocket upgrade request for /live with `offered` as its token.
-QByteArray upgradeStatus(quint16 port, const std::string &offered, QTcpSocket &raw)
-{
-    raw.connectToHost(QHostAddress::LocalHost, port);
-    EXPECT_TRUE(raw.waitForConnected(5000));
-    raw.write(QByteArray("GET /live?token=") + QByteArray::fromStdString(offered)
-              + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
-    QByteArray head;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            head += raw.readAll();
-            return head.contains("\r\n\r\n");
-        },
-        5000));
-    return head.left(head.indexOf("\r\n"));
 }
 
 TEST_F(ConsoleServerTest, LiveConnectionNeedsTheTokenToo)

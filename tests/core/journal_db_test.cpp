@@ -208,7 +208,7 @@ TEST(JournalDbReaderTest, NoFileYetIsRecordsWithNothingInThem)
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db"))) << "reading made no file";
 }
 
-TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
+TEST(CsvTest, FieldsAreQuotedAsRfc4180SaysAndFormulasKeptAsText)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},
@@ -218,6 +218,20 @@ TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
         {"two\nlines", "\"two\nlines\""},
         {"cr\rhere", "\"cr\rhere\""},
         {"СМЕСЬ", "СМЕСЬ"},
+        // What a spreadsheet would take for a formula gets a leading apostrophe; a number,
+        // negative ones too, stays a number.
+        {"=1+1", "'=1+1"},
+        {"+SUM(A1:A9)", "'+SUM(A1:A9)"},
+        {"-2+3", "'-2+3"},
+        {"@cmd", "'@cmd"},
+        {"=HYPERLINK(\"x\",\"y\")", "\"'=HYPERLINK(\"\"x\"\",\"\"y\"\")\""},
+        {"=a,b", "\"'=a,b\""},
+        {"-", "'-"},
+        {"-12", "-12"},
+        {"+7", "+7"},
+        {"-0.5", "-0.5"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
     };
     for (const auto &[text, field] : cases)
         EXPECT_EQ(csvField(text), field) << text;
@@ -233,4 +247,14 @@ TEST(CsvTest, FieldsAreQuotedAsRfc4180Says)
     const std::string csv = batchesCsv({b});
     const std::string row = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(row, "s,0,R,0,0,0,,,,,,20,21,12000,,,,,,,0,0,0,0,0,0,0,0,\r\n");
+
+    // In the rows, as in any field: a recipe name or an event's text that a spreadsheet
+    // would evaluate, among numbers that stay numbers.
+    b.recipe = "@СМЕСЬ";
+    b.bins[0] = {true, 10, -1, 500};
+    const std::string formula = batchesCsv({b});
+    EXPECT_NE(formula.find("\r\ns,0,'@СМЕСЬ,0,0,0,,,10,-1,500,20,21,12000,"), std::string::npos)
+        << formula;
+    e.text = "=cmd|' /C calc'!A0";
+    EXPECT_NE(eventsCsv({e}).find(",paused,'=cmd|' /C calc'!A0\r\n"), std::string::npos);
 }

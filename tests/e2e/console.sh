@@ -6,8 +6,12 @@
 # timeline and in the event journal; "Go back 30 s" takes the session back that far; the
 # trends are there as CSV, the batch records come down as a CSV file, and the review of the
 # running session shows its score. A request without the token, or with a wrong one, gets
-# 401 and a line in the station's log that holds no token.
-#   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR
+# 401 and a line in the station's log that holds no token. Then a page of another server on
+# the same host (other-site, on another port) is opened in the same browser: the browser
+# sends that server no token, and the page's reads, posts and live connection to the console
+# are refused and change nothing.
+#   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR \
+#       path/to/other-site
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
 
@@ -25,14 +29,16 @@ fi
 
 # shellcheck source=SCRIPTDIR/station_screen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
-usage="usage: console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR"
+usage="usage: console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR path/to/other-site"
 begin_session "${1:?$usage}" sqlite3
 sim=$(realpath "${2:?$usage}")
 driver=$(realpath "${3:?$usage}")
 scenarios=$(realpath "${4:?$usage}")
+other_site=$(realpath "${5:?$usage}")
 dir=$work/station
 browser_pid=""
-trap 'end_browser_and_work "$browser_pid"' EXIT
+other_pid=""
+trap '[ -z "$other_pid" ] || kill "$other_pid"; end_browser_and_work "$browser_pid"' EXIT
 
 fail() {
     echo "$1"
@@ -45,11 +51,17 @@ sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
 station_options=(--speed 10 --console 127.0.0.1:0)
 run_station
 
-deadline=$((SECONDS + 30))
-until url=$(grep -o 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
-    sleep 0.1
-done
+# awaited PATTERN FILE: what matches PATTERN in FILE, as soon as it is there; fails after 30 s.
+awaited() {
+    local deadline=$((SECONDS + 30))
+    until grep -o -m1 "$1" "$2"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+url=$(awaited 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log") ||
+    fail "the station printed no console address"
 port=${url#http://127.0.0.1:}
 port=${port%%/*}
 token=${url##*token=}
@@ -68,6 +80,7 @@ status() {
 wrong=$(printf '%s' "$token" | tr '0-9a-f' '1-9a-f0')
 [ "$(status "/console.js?token=$wrong")" = 401 ] || fail "a wrong token was not refused with 401"
 [ "$(status "/?token=$token")" = 200 ] || fail "the page with its token did not come"
+[ "$(status "/records/review?token=$token")" = 405 ] || fail "a GET of the review was not refused"
 grep -q "console: refused / from 127.0.0.1: no token" "$dir.log" || fail "the refusal was not logged"
 grep -q "console: refused /console.js from 127.0.0.1: wrong token" "$dir.log" ||
     fail "the wrong token was not logged"
@@ -91,11 +104,8 @@ mkdir "$downloads"
     --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
     2>"$work/browser.log" &
 browser_pid=$!
-deadline=$((SECONDS + 30))
-until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "Chromium did not start: $(cat "$work/browser.log")"
-    sleep 0.1
-done
+devtools=$(awaited 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log") ||
+    fail "Chromium did not start: $(cat "$work/browser.log")"
 devtools_port=${devtools##*:}
 
 # The page's own view, read back by the steps below.
@@ -146,6 +156,51 @@ done
 # A header and at least the batch made before bin 3 ran empty, of the recipe ТРИ.
 [ "$(wc -l <"$records")" -ge 2 ] || fail "the batch records hold no batch: $(cat "$records")"
 grep -q 'ТРИ' "$records" || fail "the batch records do not name the recipe: $(cat "$records")"
+
+# The page of another server on this host, in the same browser that has the console open:
+# it tries a read of the review (which would mark the journal), a form posted to it, and the
+# live connection.
+reviews() { cat "$dir"/sessions/*/journal | grep -c "reviewed by the trainer" || true; }
+reviewed=$(reviews)
+[ "$reviewed" -ge 1 ] || fail "the trainer's review did not mark the journal"
+cat >"$work/other.html" <<'HTML'
+<!DOCTYPE html>
+<html><body>
+<iframe name="sink"></iframe>
+<form id="post" method="post" target="sink"></form>
+<script>
+const target = `127.0.0.1:${new URLSearchParams(location.search).get('console')}`;
+window.tried = [];
+fetch(`http://${target}/records/review`, { mode: 'no-cors', credentials: 'include' })
+  .finally(() => tried.push('get'));
+document.querySelector('iframe').onload = () => tried.push('post');
+document.getElementById('post').action = `http://${target}/records/review`;
+document.getElementById('post').submit();
+const live = new WebSocket(`ws://${target}/live`);
+live.onopen = () => { window.liveOpened = true; };
+live.onclose = () => tried.push('live');
+</script>
+</body></html>
+HTML
+"$other_site" "$work/other.html" >"$work/other.log" 2>&1 &
+other_pid=$!
+other=$(awaited 'other-site listening on [0-9]*' "$work/other.log") ||
+    fail "the other site did not start: $(cat "$work/other.log")"
+other_port=${other##* }
+if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
+open http://127.0.0.1:$other_port/?console=$port
+wait 20 ['get', 'post', 'live'].every((t) => tried.includes(t))
+wait 5 !window.liveOpened
+STEPS
+    cat "$work/driver.log"
+    fail "the page of another port did not do what the test expects"
+fi
+# Whatever the review might have marked is in the journal once the panel has answered this.
+attach "print Now"
+! grep -q "$token" "$work/other.log" || fail "the other site got the token: $(cat "$work/other.log")"
+[ "$(reviews)" = "$reviewed" ] || fail "a page of another port marked the trainee's journal"
+grep -q "console: refused /records/review from 127.0.0.1: no token" "$dir.log" ||
+    fail "the other page's requests were not refused"
 
 attach "malfunction bin3_empty off" close
 station_ended "$dir"

@@ -3,6 +3,8 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
+// The token rides in the page's own address and goes with each of its requests, never in a
+// cookie: a browser would send a cookie to every server on this host, whatever its port.
 const token = new URLSearchParams(location.search).get('token') || '';
 
 let socket = null;
@@ -252,4 +254,4 @@ window.addEventListener('DOMContentLoaded', () => {
   connect();
 });
 
-window.Console = { send, tab, showMessage };
+window.Console = { send, tab, showMessage, token };

@@ -17,6 +17,14 @@
     return td;
   }
 
+  // The address of a download or the review: it is opened by the browser, not fetched, so
+  // the token goes in it.
+  function withToken(path, q) {
+    const all = new URLSearchParams(q);
+    all.set('token', window.Console.token);
+    return path + '?' + all.toString();
+  }
+
   function query(prefix) {
     const q = new URLSearchParams();
     for (const key of ['session', 'kind', 'text', 'from', 'to']) {
@@ -27,7 +35,9 @@
   }
 
   async function load(url) {
-    const response = await fetch(url, { credentials: 'same-origin', cache: 'no-store' });
+    const response = await fetch(url, {
+      credentials: 'omit', cache: 'no-store', headers: { Authorization: 'Bearer ' + window.Console.token },
+    });
     const body = await response.json().catch(() => ({ error: `the station answered ${response.status}` }));
     if (!response.ok) throw new Error(body.error || `the station answered ${response.status}`);
     return body;
@@ -45,7 +55,7 @@
 
   async function batches() {
     const q = query('batches');
-    $('batches-csv').href = 'records/batches.csv?' + q;
+    $('batches-csv').href = withToken('records/batches.csv', q);
     const { rows } = await load('records/batches?' + q);
     $('batches-body').replaceChildren(...rows.map((b) => {
       const tr = document.createElement('tr');
@@ -62,7 +72,7 @@
 
   async function events() {
     const q = query('events');
-    $('events-csv').href = 'records/events.csv?' + q;
+    $('events-csv').href = withToken('records/events.csv', q);
     const { rows, kinds } = await load('records/events?' + q);
     const select = $('events-kind');
     if (select.options.length <= 1)
@@ -76,11 +86,13 @@
     $('events-empty').hidden = rows.length > 0;
   }
 
-  // The review replays the session in the station: only when asked for, never on a timer.
-  function review() {
-    const q = new URLSearchParams({ session: $('review-session').value }).toString();
-    $('review-open').href = 'records/review?' + q;
-    $('review-frame').src = 'records/review?' + q;
+  // The review replays the session in the station, after marking the running one's journal:
+  // a change, so it is posted, and only when asked for, never on a timer.
+  function review(target = 'review-frame') {
+    const form = $('review-form');
+    form.action = withToken('records/review', { session: $('review-session').value });
+    form.target = target;
+    form.submit();
   }
 
   async function refresh(which) {
@@ -103,7 +115,8 @@
   window.addEventListener('DOMContentLoaded', () => {
     for (const id of ['batches-text', 'batches-from', 'batches-to', 'events-kind', 'events-text', 'events-from', 'events-to', 'batches-session', 'events-session'])
       $(id).addEventListener('change', () => refresh(shown));
-    $('review-session').addEventListener('change', review);
-    $('review-refresh').addEventListener('click', review);
+    $('review-session').addEventListener('change', () => review());
+    $('review-refresh').addEventListener('click', () => review());
+    $('review-open').addEventListener('click', () => review('_blank'));
   });
 })();

@@ -4,9 +4,11 @@
 #include "../recipes/sqlite_reason.h"
 #include "journal_db_schema.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <sqlite3.h>
+#include <string_view>
 #include <utility>
 
 namespace vantor {
@@ -207,12 +209,36 @@ std::vector<BatchRecord> JournalDbReader::batches(const std::string &session,
     return list;
 }
 
+namespace {
+
+// A sign, digits and at most one point among them: what a spreadsheet reads as a number.
+bool isNumber(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+        text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction
+        = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    const auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return !whole.empty() && digits(whole) && digits(fraction)
+        && (point == std::string_view::npos || !fraction.empty());
+}
+
+} // namespace
+
 std::string csvField(const std::string &text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    // A cell that a spreadsheet would evaluate as a formula is kept as text.
+    const bool formula = !text.empty()
+        && std::string_view("=+-@").find(text.front()) != std::string_view::npos && !isNumber(text);
+    std::string cell = formula ? "'" + text : text;
+    if (cell.find_first_of(",\"\r\n") == std::string::npos)
+        return cell;
     std::string quoted = "\"";
-    for (char c : text) {
+    for (char c : cell) {
         if (c == '"')
             quoted += '"';
         quoted += c;

@@ -45,10 +45,12 @@ private:
 };
 
 // CSV (RFC 4180: comma-separated, CRLF line ends, a field holding a comma, a quote or a
-// line end quoted with its quotes doubled) with a header line.
+// line end quoted with its quotes doubled) with a header line. A field that begins with
+// =, +, - or @ and is not a number gets a leading apostrophe, so that a spreadsheet shows
+// it rather than evaluating it as a formula.
 std::string batchesCsv(const std::vector<BatchRecord> &batches);
 std::string eventsCsv(const std::vector<EventRecord> &events);
-// One field as RFC 4180 writes it.
+// One field as written in the CSV.
 std::string csvField(const std::string &text);
 
 } // namespace vantor
