@@ -120,6 +120,20 @@ QJsonArray texts(const std::vector<std::string> &values)
     return out;
 }
 
+// The delayed malfunction changes still to come, each with the time until it falls due.
+QJsonArray pendingMalfunctions(const Station &station)
+{
+    QJsonArray out;
+    for (const Malfunctions::Pending &p : station.malfunctionsPending()) {
+        const std::string_view name = Malfunctions::names[p.which];
+        out.append(QJsonObject{
+            {QStringLiteral("name"), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))},
+            {QStringLiteral("on"), p.on},
+            {QStringLiteral("inMs"), static_cast<qint64>(p.dueMs - station.now())}});
+    }
+    return out;
+}
+
 template <typename Array> QJsonArray numbers(const Array &values)
 {
     QJsonArray out;
@@ -166,6 +180,7 @@ QJsonObject plantState(const Station &station)
         {QStringLiteral("doserText"), QString::fromStdString(batch.DoserText)},
         {QStringLiteral("mixerText"), QString::fromStdString(batch.MixerText)},
         {QStringLiteral("malfunctions"), texts(station.malfunctionsOn())},
+        {QStringLiteral("pending"), pendingMalfunctions(station)},
     };
 }
 

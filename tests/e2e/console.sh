@@ -121,6 +121,19 @@ wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
 eval document.querySelector('[data-name=bin3_empty] button.on').click()
 wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
 wait 60 ($text)('s-bin3').includes('ПУСТ!')
+eval document.getElementById('delay').value = '600'
+eval document.querySelector('[data-name=feeder2] button.on').click()
+wait 20 [...document.querySelectorAll('#pending li')].some((li) => li.dataset.name === 'feeder2' && li.textContent.includes('feeder2 on at'))
+eval document.querySelector('#pending li[data-name=feeder2] button').click()
+wait 20 document.getElementById('pending-box').hidden
+eval document.getElementById('delay').value = '-5'
+eval document.querySelector('[data-name=mixer] button.on').click()
+wait 5 ($text)('message').startsWith('The delay takes seconds')
+eval document.getElementById('delay').value = '0'
+eval document.getElementById('jump').value = 'abc'
+eval document.getElementById('do-jump').click()
+wait 5 ($text)('message').startsWith('Jump takes seconds')
+wait 5 [...document.querySelectorAll('#answers li code')].every((c) => !c.textContent.includes('mixer') && !c.textContent.startsWith('jump'))
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
@@ -204,4 +217,4 @@ grep -q "console: refused /records/review from 127.0.0.1: no token" "$dir.log" |
 
 attach "malfunction bin3_empty off" close
 station_ended "$dir"
-echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, went back 30 s, and exported its trends and batch records, and showed the review"
+echo "the console showed the run, switched bin 3 empty on, saw it hold the doser, showed and withdrew a delayed malfunction, refused malformed times, went back 30 s, and exported its trends and batch records, and showed the review"

@@ -20,6 +20,22 @@ function seconds(ms) {
   return Number.isInteger(s) ? String(s) : s.toFixed(3).replace(/0+$/, '');
 }
 
+// The seconds typed into a field, in milliseconds, as the command language takes them
+// (at most three decimals, not negative, at most `maxSeconds`); null, with the reason shown,
+// for anything else, so that nothing is sent.
+function typedSeconds(id, what, maxSeconds) {
+  const text = $(id).value.trim();
+  const ms = /^\d+(\.\d{1,3})?$/.test(text) ? Math.round(parseFloat(text) * 1000) : NaN;
+  if (Number.isNaN(ms) || ms > maxSeconds * 1000) {
+    showMessage(`${what} takes seconds from 0 to ${maxSeconds}, with at most three decimals, not "${text}"`);
+    return null;
+  }
+  return ms;
+}
+
+// The longest wait or jump of one line of the command language: a day.
+const longestStepSeconds = 86400;
+
 function clock(ms) {
   const total = Math.floor(ms / 1000);
   const h = Math.floor(total / 3600), m = Math.floor(total / 60) % 60, s = total % 60;
@@ -142,6 +158,7 @@ function onState(message) {
   $('s-setpoint').textContent = `${s.ovenSetPoints[s.speedStep] ?? '—'} °C`;
   drawLamps(s.lamps);
   markMalfunctions(s.malfunctions);
+  showPending(s.pending);
   if ($('trends').classList.contains('active')) Charts.draw(trends);
 }
 
@@ -166,8 +183,9 @@ function buildMalfunctions(names) {
   if (box.children.length) return;
   for (const name of names) {
     const delayed = (word) => {
-      const after = parseFloat($('delay').value) || 0;
-      send(`malfunction ${name} ${word}` + (after > 0 ? ` after ${seconds(Math.round(after * 1000))}` : ''));
+      const after = typedSeconds('delay', 'The delay', 1e8);
+      if (after === null) return;
+      send(`malfunction ${name} ${word}` + (after > 0 ? ` after ${seconds(after)}` : ''));
     };
     box.append(el('div', { class: 'malfunction', 'data-name': name },
       el('span', {}, name.replaceAll('_', ' ')),
@@ -179,6 +197,15 @@ function buildMalfunctions(names) {
 function markMalfunctions(on) {
   for (const row of $('malfunctions').children)
     row.classList.toggle('active', on.includes(row.dataset.name));
+}
+
+// The delayed changes still to come, each with the session time it falls due and a way to
+// withdraw it (with the others of its malfunction).
+function showPending(pending) {
+  $('pending').replaceChildren(...pending.map((p) => el('li', { 'data-name': p.name },
+    `${p.name.replaceAll('_', ' ')} ${p.on ? 'on' : 'off'} at ${clock(now + p.inMs)}`,
+    el('button', { class: 'small', onclick: () => send(`malfunction ${p.name} cancel`) }, 'cancel'))));
+  $('pending-box').hidden = pending.length === 0;
 }
 
 // --- the timeline and the snapshots ------------------------------------------------------
@@ -235,7 +262,10 @@ window.addEventListener('DOMContentLoaded', () => {
   $('freeze').onclick = () => send('freeze');
   $('run').onclick = () => send('run');
   $('set-speed').onclick = () => send(`speed ${$('speed').value}`);
-  $('do-jump').onclick = () => send(`jump ${seconds(Math.round((parseFloat($('jump').value) || 0) * 1000))}`);
+  $('do-jump').onclick = () => {
+    const ms = typedSeconds('jump', 'Jump', longestStepSeconds);
+    if (ms !== null) send(`jump ${seconds(ms)}`);
+  };
   $('clear-malfunctions').onclick = () => send('malfunction clear');
   $('snapshot-save').onclick = () => {
     const name = $('snapshot-name').value.trim();
@@ -243,7 +273,8 @@ window.addEventListener('DOMContentLoaded', () => {
     send(`snapshot save ${name}`);
   };
   $('back').onclick = () => {
-    const back = Math.round((parseFloat($('back-seconds').value) || 0) * 1000);
+    const back = typedSeconds('back-seconds', 'Go back', 1e8);
+    if (back === null) return;
     backtrack(Math.max(0, now - back), `${seconds(back)} s ago`);
   };
   $('snapshot-refresh').onclick = () => send('snapshot list');
