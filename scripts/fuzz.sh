@@ -12,7 +12,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 targets=("${@:2}")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(settings_fuzz script_fuzz recipes_fuzz recipe_page_fuzz text_fuzz modbus_fuzz)
+    targets=(settings_fuzz script_fuzz recipes_fuzz recipe_page_fuzz text_fuzz modbus_fuzz
+        journal_fuzz)
 fi
 build=${VANTOR_FUZZ_BUILD:-build-fuzz}
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,39 @@ TEST_F(SessionTimelineTest, KeepsTheNewestWhenFull)
     small.readJournal();
     ASSERT_EQ(small.events().size(), 2u);
     EXPECT_EQ(small.events().back().text, "malfunction mixer off");
+}
+
+// A journal written anew and renamed over the old one (a snapshot loaded) is read from its
+// start, even when it is longer than what was read of the old one: its inputs alone show,
+// none of them cut.
+TEST_F(SessionTimelineTest, AJournalWrittenAnewIsReadFromItsStart)
+{
+    station.advance(1000);
+    station.touch("iSL2");
+    look();
+    dir.write("journal.new", "0 start\n2000 touch iSL3\n4000 touch iSL4\n6000 touch iSL5\n");
+    std::filesystem::rename(dir.file("journal.new"), dir.file("journal"));
+    timeline.readJournal();
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"0 input start", "2000 input touch iSL3",
+                                        "4000 input touch iSL4", "6000 input touch iSL5"}));
+}
+
+// Another history (a snapshot loaded): what was seen of the old one goes, and what the new
+// station shows at that moment is where the story goes on from, not a change.
+TEST_F(SessionTimelineTest, AnotherHistoryForgetsWhatWasSeen)
+{
+    station.malfunction("bin3_empty", true);
+    station.advance(1000);
+    look();
+    ASSERT_EQ(texts().size(), 3u);
+    dir.write("journal.new", "0 start\n9000 touch iSL2\n");
+    std::filesystem::rename(dir.file("journal.new"), dir.file("journal"));
+
+    timeline.beginAnotherHistory(station, 9500);
+    timeline.observe(station, 9500);
+    timeline.readJournal();
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0 input start", "9000 input touch iSL2"}));
 }
 
 } // namespace
