@@ -96,6 +96,9 @@ void SessionTimeline::readJournal()
             continue; // not a line of the journal's form: nothing to show
         }
         std::string command = line.substr(blank + 1);
+        // A new password's hash is there for a replay, not for the trainer's eyes.
+        if (command.starts_with("secret enter "))
+            command.erase(std::min(command.find(' ', 13), command.size()));
         const auto kind = command.starts_with("malfunction") ? TimelineEvent::Kind::malfunction
                                                              : TimelineEvent::Kind::input;
         add(ms, kind, std::move(command));

@@ -121,4 +121,24 @@ TEST_F(SessionTimelineTest, AnotherHistoryForgetsWhatWasSeen)
     EXPECT_EQ(texts(), (std::vector<std::string>{"0 input start", "9000 input touch iSL2"}));
 }
 
+// The keys of a password show as the journal keeps them, a new password without its hash.
+TEST_F(SessionTimelineTest, APasswordShowsNeitherItsKeysNorItsHash)
+{
+    station.touch("iSL2");
+    station.touch("dxfCB12");
+    for (const char *key : {"Form2.Button5", "Form2.Button9", "Form2.Button3", "Form2.Button51"})
+        station.touch(key);
+    station.advance(1000);
+    station.touch("dxfCB12");
+    for (const char *key : {"Form2.Button1", "Form2.Button51"})
+        station.touch(key);
+    look();
+    EXPECT_EQ(
+        texts(),
+        (std::vector<std::string>{"0 input start", "0 input touch iSL2", "0 input touch dxfCB12",
+                                  "0 input secret key", "0 input secret key", "0 input secret key",
+                                  "0 input secret enter opened", "1000 input touch dxfCB12",
+                                  "1000 input secret key", "1000 input secret enter stored"}));
+}
+
 } // namespace

@@ -41,7 +41,10 @@ std::vector<Review::Reaction> reactions(const std::vector<InputLine> &inputs,
         Review::Reaction r{e.text, e.plantMs, std::nullopt, {}};
         if (const InputLine *input = firstReaction(inputs, e.plantMs)) {
             r.afterMs = input->ms - e.plantMs;
-            r.input = input->line;
+            // A key of a password shows as such, without the hash a new one carries.
+            r.input = input->line.starts_with("secret ")
+                ? input->line.substr(0, input->line.find(' ', 7))
+                : input->line;
         }
         list.push_back(r);
     }
@@ -112,7 +115,7 @@ void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<Event
 
 bool panelInput(const std::string &line)
 {
-    for (const char *command : {"touch ", "up ", "down ", "row "}) {
+    for (const char *command : {"touch ", "up ", "down ", "row ", "secret "}) {
         if (line.rfind(command, 0) == 0)
             return true;
     }
