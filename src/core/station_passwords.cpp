@@ -2,11 +2,13 @@
 // never holds what was typed, and a replay still reaches the same end.
 #include "station.h"
 
+#include <string_view>
+
 namespace vantor {
 
 namespace {
 
-constexpr const char *keyboardPrefix = "Form2.";
+constexpr std::string_view keyboardPrefix = "Form2.";
 constexpr const char *enterKey = "Form2.Button51";
 // Any character key would do: a password shows one mark per character.
 constexpr const char *standInKey = "Form2.Button10";
@@ -30,7 +32,7 @@ bool Station::touchPasswordKey(Control &key, const std::string &name)
     // A ВВОД that reaches nothing checks nothing: it is journalled as any touch.
     if (name == enterKey)
         return key.operable() && secretEnter(lock->judge(m_keyboard.typed()));
-    if (Keyboard::characterOf(name.substr(std::char_traits<char>::length(keyboardPrefix))).empty())
+    if (Keyboard::characterOf(name.substr(keyboardPrefix.size())).empty())
         return false;
     journalInput("secret key");
     operate(key, [&key] { key.touch(); });
