@@ -61,9 +61,7 @@ void SessionTimeline::readJournal()
     if (m_journalPath.empty())
         return;
     std::ifstream file(m_journalPath, std::ios::binary);
-    struct stat status
-    {
-    };
+    struct stat status = {};
     if (!file || ::stat(m_journalPath.c_str(), &status) != 0)
         return;
     const std::pair<std::uint64_t, std::uint64_t> identity{status.st_dev, status.st_ino};

@@ -51,8 +51,13 @@ TEST_F(FilesAsideTest, AFailedRebuildPutsBackWhatWasThereAndNothingElse)
     expectOwnFilesOnly();
 }
 
+// The new settings file takes the mode of the one it replaces.
 TEST_F(FilesAsideTest, ARebuildThatStandsKeepsItsFiles)
 {
+    fs::permissions(work.file("Vantor.ini"),
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                        | fs::perms::others_read);
+    fs::permissions(snapshot.file("Vantor.ini"), fs::perms::owner_read | fs::perms::owner_write);
     {
         vantor::session::FilesAside aside(work.path());
         rebuildStarts();
@@ -60,6 +65,9 @@ TEST_F(FilesAsideTest, ARebuildThatStandsKeepsItsFiles)
     }
     EXPECT_EQ(work.read("Vantor.ini"), "snapshot's settings");
     EXPECT_EQ(work.read("Recepts.edb"), "snapshot's recipes");
+    EXPECT_EQ(fs::status(work.file("Vantor.ini")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read
+                  | fs::perms::others_read);
     EXPECT_EQ(vantor::session::putBackAtStart(work.path()), "");
 }
 

@@ -65,9 +65,7 @@ std::map<std::string, std::string> filesBelow(const fs::path &dir)
 
 unsigned modeOf(const fs::path &path)
 {
-    struct stat status
-    {
-    };
+    struct stat status = {};
     ::stat(path.c_str(), &status);
     return status.st_mode & 0777;
 }

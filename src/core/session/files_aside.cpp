@@ -81,10 +81,15 @@ FilesAside::~FilesAside()
 void FilesAside::drop()
 {
     std::error_code ec;
-    // The marker goes first: from then on the new files are the directory's own.
+    // The marker goes first: from then on the new files are the directory's own. They
+    // take the modes of those they replace, not the private ones of the session's copies.
     fs::remove(m_dir / markerFile, ec);
-    for (const char *name : startingFiles)
+    for (const char *name : startingFiles) {
+        const fs::file_status aside = fs::status(asideOf(m_dir, name), ec);
+        if (fs::exists(aside) && fs::exists(m_dir / name, ec))
+            fs::permissions(m_dir / name, aside.permissions(), ec);
         fs::remove(asideOf(m_dir, name), ec);
+    }
     m_dropped = true;
 }
 
