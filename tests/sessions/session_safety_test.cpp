@@ -12,6 +12,7 @@
 #include "shell/password.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include <filesystem>
 #include <map>
@@ -237,6 +238,38 @@ TEST(PasswordsInTheJournal, ACheckThatFailsReplaysItsMessage)
     std::istringstream in(exported(session.sessionDir()) + "print dxfCB12\n");
     EXPECT_EQ(replay.run(in), 0);
     EXPECT_EQ(replayed.str(), shown);
+}
+
+// A lock's hash of earlier costs is made again when it opens: the journal carries the new
+// hash, so the replay stores the same and leaves the settings file byte for byte.
+TEST(PasswordsInTheJournal, AHashMadeAgainReplaysToTheSameHash)
+{
+    ASSERT_GE(sodium_init(), 0);
+    char earlier[crypto_pwhash_STRBYTES];
+    ASSERT_EQ(crypto_pwhash_str(earlier, "4711", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                crypto_pwhash_MEMLIMIT_INTERACTIVE),
+              0);
+    TempDir work;
+    work.write("Vantor.ini",
+               vantor::utf8ToCp1251("[Система]\nPass=" + std::string(earlier) + "\n"));
+    RecordedRun session(work.path());
+    ASSERT_EQ(session.run("start\ntouch iSL2\ntouch dxfCB12\ntype \"4711\"\nenter\nwait 1\n"
+                          "expect dxfCB12.Color clGreen\nclose\n"),
+              0)
+        << session.out.str();
+    EXPECT_NE(
+        session.folder.read("session/journal").find(" secret enter opened $argon2id$v=19$m=8192"),
+        std::string::npos)
+        << session.folder.read("session/journal");
+
+    TempDir replayDir;
+    vantor::session::copyStartingFiles(session.sessionDir(), replayDir.path());
+    std::ostringstream replayed;
+    ScriptRunner replay(replayDir.path(), replayed);
+    std::istringstream in(exported(session.sessionDir()));
+    EXPECT_EQ(replay.run(in), 0) << replayed.str();
+    EXPECT_NE(work.read("Vantor.ini").find("m=8192"), std::string::npos);
+    EXPECT_EQ(replayDir.read("Vantor.ini"), work.read("Vantor.ini"));
 }
 
 // A journal written before the keys of a password were masked has them in clear: it
