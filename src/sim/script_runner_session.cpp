@@ -74,9 +74,8 @@ std::string lastError(const std::string &shown)
     const auto at = shown.rfind(marker);
     if (at == std::string::npos)
         return "it stops";
-    std::string error = shown.substr(shown.find(": ", at) + 2);
-    error.erase(error.find('\n'));
-    return error;
+    const std::string error = shown.substr(shown.find(": ", at) + 2);
+    return error.substr(0, error.find('\n'));
 }
 
 std::string inputsOf(const std::vector<JournalEntry> &entries)
