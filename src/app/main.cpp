@@ -24,6 +24,7 @@
 #include "modbus_listener.h"
 #include "records/record_keeper.h"
 #include "running_panel.h"
+#include "session/files_aside.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "signal_shutdown.h"
@@ -158,6 +159,11 @@ int main(int argc, char *argv[])
                      options.modbusWritable ? "coils writable" : "read only");
     }
 
+    // A rebuild cut short left the station's own files aside: they are its own again
+    // before the session copies them and the station starts on them.
+    if (const std::string said = vantor::session::putBackAtStart(options.workDir.toStdString());
+        !said.empty())
+        std::fprintf(stderr, "vantor-station: %s\n", said.c_str());
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
@@ -221,7 +227,9 @@ int main(int argc, char *argv[])
                     [&panel] { panel.station().journalInput("# reviewed by the trainer"); });
             });
         QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
-                         [&panel, &console] { console->followStation(panel.station()); });
+                         [&panel, &console](bool anotherHistory) {
+                             console->followStation(panel.station(), anotherHistory);
+                         });
         std::fprintf(stderr, "vantor-station: console at %s\n", qPrintable(console->address()));
     }
 

@@ -31,7 +31,9 @@ RunningPanel::RunningPanel(const std::string &workDir, double speed, Journal *jo
     m_commands.setJournal(journal);
     m_commands.setObserver(observer);
     m_commands.onSpeed([this](int factor) { m_clock.setSpeed(factor); });
-    m_commands.onReplace([this](std::unique_ptr<Station> next) { replace(std::move(next)); });
+    m_commands.onReplace([this](std::unique_ptr<Station> next, bool anotherHistory) {
+        replace(std::move(next), anotherHistory);
+    });
     m_readAhead.setSingleShot(true);
     m_readAhead.setInterval(1000);
     connect(&m_readAhead, &QTimer::timeout, this, [this] { m_station->readRecipesAhead(); });
@@ -53,14 +55,14 @@ std::string RunningPanel::command(const std::string &line)
     return answer;
 }
 
-void RunningPanel::replace(std::unique_ptr<Station> next)
+void RunningPanel::replace(std::unique_ptr<Station> next, bool anotherHistory)
 {
     // Everyone looks at the new station before the old one goes.
     const std::unique_ptr<Station> old = std::exchange(m_station, std::move(next));
     m_window.showStation(*m_station);
     m_clock.follow(*m_station);
     m_readAhead.start();
-    emit replaced();
+    emit replaced(anotherHistory);
 }
 
 } // namespace vantor

@@ -48,10 +48,11 @@ public:
 
 signals:
     // Another station runs from now on; the old one is gone once this returns.
-    void replaced();
+    // `anotherHistory`: it has a snapshot's history, not the one it goes on from.
+    void replaced(bool anotherHistory);
 
 private:
-    void replace(std::unique_ptr<Station> next);
+    void replace(std::unique_ptr<Station> next, bool anotherHistory);
 
     std::unique_ptr<Station> m_station;
     gui::MainWindow m_window;

@@ -389,9 +389,11 @@ void ConsoleServer::runQueued()
         m_runTimer.start();
 }
 
-void ConsoleServer::followStation(const Station &station)
+void ConsoleServer::followStation(const Station &station, bool anotherHistory)
 {
     m_station = &station;
+    if (anotherHistory)
+        m_timeline.beginAnotherHistory(station, m_sessionClock());
     stationChanged();
 }
 

@@ -80,8 +80,9 @@ public:
         m_runningSession = std::move(id);
         m_markNow = std::move(markNow);
     }
-    // Another station runs from now on (the session taken back or a snapshot loaded).
-    void followStation(const Station &station);
+    // Another station runs from now on (the session taken back or a snapshot loaded);
+    // `anotherHistory` when it has a snapshot's history, of which the timeline saw nothing.
+    void followStation(const Station &station, bool anotherHistory);
     int clientCount() const { return static_cast<int>(m_clients.size()); }
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "station.h"
 
@@ -60,20 +61,16 @@ void SessionTimeline::readJournal()
     if (m_journalPath.empty())
         return;
     std::ifstream file(m_journalPath, std::ios::binary);
-    if (!file)
+    struct stat status = {};
+    if (!file || ::stat(m_journalPath.c_str(), &status) != 0)
         return;
+    const std::pair<std::uint64_t, std::uint64_t> identity{status.st_dev, status.st_ino};
     file.seekg(0, std::ios::end);
     const long long size = file.tellg();
-    if (size < m_journalOffset) {
-        // Written anew (the session taken back): its lines are read again from the start.
-        std::erase_if(m_events, [](const TimelineEvent &e) {
-            return e.kind == TimelineEvent::Kind::input
-                || e.kind == TimelineEvent::Kind::malfunction;
-        });
-        m_journalOffset = 0;
-        m_partial.clear();
-        ++m_version;
-    }
+    // Written anew: the lines read so far are another journal's, whatever its size.
+    if (identity != m_journalFile || size < m_journalOffset)
+        forgetJournal();
+    m_journalFile = identity;
     if (size == m_journalOffset)
         return;
     file.seekg(m_journalOffset);
@@ -97,11 +94,40 @@ void SessionTimeline::readJournal()
             continue; // not a line of the journal's form: nothing to show
         }
         std::string command = line.substr(blank + 1);
+        // A new password's hash is there for a replay, not for the trainer's eyes.
+        if (command.starts_with("secret enter "))
+            command.erase(std::min(command.find(' ', 13), command.size()));
         const auto kind = command.starts_with("malfunction") ? TimelineEvent::Kind::malfunction
                                                              : TimelineEvent::Kind::input;
         add(ms, kind, std::move(command));
     }
     m_partial.erase(0, start);
+}
+
+void SessionTimeline::forgetJournal()
+{
+    std::erase_if(m_events, [](const TimelineEvent &e) {
+        return e.kind == TimelineEvent::Kind::input || e.kind == TimelineEvent::Kind::malfunction;
+    });
+    m_journalOffset = 0;
+    m_partial.clear();
+    ++m_version;
+}
+
+void SessionTimeline::beginAnotherHistory(const Station &station, std::int64_t sessionMs)
+{
+    m_events.clear();
+    forgetJournal();
+    m_journalFile = {0, 0};
+    m_lastMs = sessionMs;
+    m_seen = seen(station);
+}
+
+SessionTimeline::Seen SessionTimeline::seen(const Station &station)
+{
+    const Plant &plant = station.plant();
+    const BatchState &batch = station.batch();
+    return {batch.Running, batch.Paused, faults(plant), emptyBins(plant), batch.MixerBatch};
 }
 
 void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
@@ -110,8 +136,7 @@ void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
         dropAfter(sessionMs);
     m_lastMs = sessionMs;
     const Plant &plant = station.plant();
-    const BatchState &batch = station.batch();
-    Seen now{batch.Running, batch.Paused, faults(plant), emptyBins(plant), batch.MixerBatch};
+    const Seen now = seen(station);
 
     if (now.running && !m_seen.running)
         add(sessionMs, TimelineEvent::Kind::run, "run started");

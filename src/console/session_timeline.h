@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace vantor {
 class Station;
@@ -34,8 +35,13 @@ public:
     // Notes what the station's state shows at `sessionMs`, after every event. A time
     // before the last one seen (the session taken back) drops what came after it.
     void observe(const Station &station, std::int64_t sessionMs);
-    // Takes the lines that the journal has gained since the last reading.
+    // Takes the lines that the journal has gained since the last reading. A journal written
+    // anew (the session taken back, a snapshot loaded) is read again from its start, and
+    // the inputs read before go.
     void readJournal();
+    // The session goes on from another history (a snapshot loaded) in `station`, at
+    // `sessionMs`: nothing seen of the old one stays, and the journal is read again.
+    void beginAnotherHistory(const Station &station, std::int64_t sessionMs);
     const std::deque<TimelineEvent> &events() const { return m_events; }
     // Grows with every change, so that a reader knows when to send the events again.
     std::uint64_t version() const { return m_version; }
@@ -50,14 +56,18 @@ private:
         int mixerBatch = 0;
     };
 
+    static Seen seen(const Station &station);
     void dropAfter(std::int64_t sessionMs);
+    void forgetJournal();
     void add(std::int64_t sessionMs, TimelineEvent::Kind kind, std::string text);
 
     std::string m_journalPath;
     std::size_t m_capacity;
     std::deque<TimelineEvent> m_events;
     std::uint64_t m_version = 0;
-    // How far the journal has been read, and the part of a line read so far.
+    // Which file the journal was (a journal written anew is another file, renamed over
+    // it), how far it has been read, and the part of a line read so far.
+    std::pair<std::uint64_t, std::uint64_t> m_journalFile{0, 0};
     long long m_journalOffset = 0;
     std::string m_partial;
     std::int64_t m_lastMs = -1;

@@ -286,6 +286,8 @@ bool Station::touch(const std::string &name)
     Control *c = control(name);
     if (!c)
         return false;
+    if (touchPasswordKey(*c, name))
+        return true;
     journalInput("touch " + name);
     operate(*c, [c] { c->touch(); });
     return true;

@@ -92,6 +92,13 @@ public:
     // A touch on row `row` (0: the first) of the named grid; false when no grid has that name.
     bool rowClick(const std::string &name, int row);
     Control *control(const std::string &name) const;
+    // While the keyboard asks for a password, the journal keeps no clear text: a character
+    // key is journalled as `secret key` and ВВОД, judged first, as `secret enter OUTCOME`
+    // (station_passwords.cpp). These two replay such lines: a key that types a stand-in
+    // character (only how many there are shows), and ВВОД taking `outcome` as the check's.
+    // False when the keyboard asks for no password, or for one that `outcome` cannot answer.
+    bool secretKey();
+    bool secretEnter(const PasswordOutcome &outcome);
     // Every control name `control` knows, in name order.
     std::vector<std::string> controlNames() const;
 
@@ -148,6 +155,10 @@ private:
     bool FormClose();
     // One event of a control, run as a touch runs it: nothing when it cannot be operated.
     void operate(const Control &c, const std::function<void()> &handler);
+    // A touch on a key while the keyboard asks for a password, journalled without what it
+    // types; false for any other touch.
+    bool touchPasswordKey(Control &key, const std::string &name);
+    AccessLock *lockAsking();
 
     void Timer1Timer();
     void RefreshMimic();

@@ -6,6 +6,7 @@
 #include "script_runner.h"
 #include "served_time.h"
 #include "server.h"
+#include "session/files_aside.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "session_report.h"
@@ -210,6 +211,11 @@ int main(int argc, char **argv)
         std::cerr << "vantor-sim: cannot tell the working directory\n";
         return 2;
     }
+
+    // A rebuild cut short left the station's own files aside: they are its own again
+    // before it starts on them.
+    if (const std::string said = vantor::session::putBackAtStart(cwd); !said.empty())
+        std::cerr << "vantor-sim: " << said << '\n';
 
     std::istream &script = file.is_open() ? file : std::cin;
 

@@ -227,6 +227,8 @@ void ScriptRunner::execute(const std::vector<std::string> &w)
     } else if (command == "expect") {
         arguments(2);
         expect(w[1], w[2]);
+    } else if (command == "secret") {
+        secret(w);
     } else if (command == "snapshot") {
         snapshot(w);
     } else if (command == "backtrack") {

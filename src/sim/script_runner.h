@@ -28,11 +28,16 @@ public:
     // Over the panel's station: a backtrack or a snapshot load builds a new station, which
     // `replace` hands to the panel to run and show instead of the old one; the runner then
     // goes on over the new one. Without it those two commands are refused.
-    void onReplace(std::function<void(std::unique_ptr<Station>)> replace)
+    // `anotherHistory`: the new station has the history of a snapshot, not of the session
+    // that it goes on (a backtrack keeps that up to where it went back to).
+    void onReplace(std::function<void(std::unique_ptr<Station>, bool anotherHistory)> replace)
     {
         m_replace = std::move(replace);
     }
     ~ScriptRunner();
+    // This runner replays a journal: the lines that take the session elsewhere (backtrack,
+    // snapshot) are script errors, so that a replay never starts another rebuild.
+    void replayOnly() { m_replayOnly = true; }
 
     int run(std::istream &script);
     // One line of the script language, run at once; the answer is one line: "ok", "ok "
@@ -74,6 +79,8 @@ private:
     void rowClick(const std::string &name, const std::string &row);
     void touchControl(const std::string &name);
     void typeText(const std::string &word);
+    // A password's key or ВВОД as a journal keeps them (secret_lines.cpp).
+    void secret(const std::vector<std::string> &words);
     // The trainer's commands (training_commands.cpp).
     bool trainerCommand(const std::vector<std::string> &words);
     void malfunction(const std::vector<std::string> &words);
@@ -89,9 +96,21 @@ private:
     void saveSnapshot(const std::string &name);
     void loadSnapshot(const std::string &name);
     void listSnapshots();
+    // A station rebuilt by a replay, not yet in use; none when the replay ends closed.
+    struct Rebuilt
+    {
+        std::unique_ptr<Station> station;
+        long long endedMs = 0;
+        bool anotherHistory = false;
+    };
+    // Rebuilds the station from the starting files in `filesDir` and `entries`, run on to
+    // `untilMs`; once it stands, `commit` writes the session on disk, and only then does it
+    // replace the station in use. A failure of either changes nothing.
     void rebuild(const std::string &filesDir, const std::vector<struct JournalEntry> &entries,
-                 long long untilMs);
-    void replay(const std::vector<struct JournalEntry> &entries, long long untilMs);
+                 long long untilMs, bool anotherHistory, const std::function<void()> &commit);
+    Rebuilt replay(const std::vector<struct JournalEntry> &entries, long long untilMs);
+    void takeOver(Rebuilt rebuilt);
+    void refusedInReplay(const std::string &command) const;
     // The session time of the running station, or where the journal stands between stations.
     long long sessionNow(const Journal &journal) const;
 
@@ -102,12 +121,13 @@ private:
     std::unique_ptr<Station> m_station;
     Station *m_borrowed = nullptr;
     std::function<void(int)> m_setSpeed;
-    std::function<void(std::unique_ptr<Station>)> m_replace;
+    std::function<void(std::unique_ptr<Station>, bool)> m_replace;
     std::function<void(Station &, long long)> m_pass;
     Journal *m_journal = nullptr;
     StationObserver *m_observer = nullptr;
     int m_line = 0;
     bool m_failed = false;
+    bool m_replayOnly = false;
     // Station time of the stations ended so far.
     long long m_endedMs = 0;
 };

@@ -2,6 +2,7 @@
 // and its journal replayed, so nothing of the station's memory is ever stored.
 #include "journal_export.h"
 #include "script_runner.h"
+#include "session/files_aside.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
 #include "station.h"
@@ -42,6 +43,7 @@ void replaceFile(const fs::path &path, const std::string &text)
         if (!out)
             throw std::runtime_error("cannot write " + temporary.string());
     }
+    session::keepPrivate(temporary);
     fs::rename(temporary, path);
 }
 
@@ -65,6 +67,17 @@ bool wholeJournal(const fs::path &path, std::vector<JournalEntry> &entries, std:
     return read.ok && read.problem.empty();
 }
 
+// Why a replay stopped: the message of its script error, the last line it printed.
+std::string lastError(const std::string &shown)
+{
+    const std::string marker = "error line ";
+    const auto at = shown.rfind(marker);
+    if (at == std::string::npos)
+        return "it stops";
+    const std::string error = shown.substr(shown.find(": ", at) + 2);
+    return error.substr(0, error.find('\n'));
+}
+
 std::string inputsOf(const std::vector<JournalEntry> &entries)
 {
     std::string text;
@@ -75,66 +88,41 @@ std::string inputsOf(const std::vector<JournalEntry> &entries)
     return text;
 }
 
-void copyStartingFiles(const fs::path &from, const fs::path &to)
+// The session folder takes the snapshot's starting files and inputs; what it held before
+// is kept whole in a branch folder inside it. A failure puts the folder back as it was.
+void takeIntoSession(const fs::path &snapshot, const fs::path &journal, const std::string &inputs)
 {
-    for (const char *name : session::startingFiles) {
-        if (fs::exists(from / name))
-            fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
-        else
-            fs::remove(to / name);
+    const fs::path folder = journal.parent_path();
+    fs::path branch;
+    for (int n = 1; branch.empty() || fs::exists(branch); ++n)
+        branch = folder / ("branch-" + std::to_string(n));
+    bool kept = false;
+    try {
+        fs::create_directory(branch);
+        session::keepPrivate(branch);
+        session::copyStartingFiles(folder, branch);
+        fs::copy_file(journal, branch / session::journalFile);
+        session::keepPrivate(branch / session::journalFile);
+        kept = true;
+        session::copyStartingFiles(snapshot, folder);
+        replaceFile(journal, inputs);
+    } catch (const std::exception &) {
+        try {
+            if (kept)
+                session::copyStartingFiles(branch, folder);
+            fs::remove_all(branch);
+        } catch (const fs::filesystem_error &) {
+            // What cannot be put back stays in the branch, whole.
+        }
+        throw;
     }
 }
-
-// The working directory's files moved aside, as they are, while the starting files take
-// their place; put back when the rebuild that needs them fails. A panel's station runs on
-// with its files open meanwhile: a rename keeps them what they are to it.
-class FilesAside
-{
-public:
-    explicit FilesAside(fs::path dir)
-        : m_dir(std::move(dir))
-    {
-        for (const char *name : session::startingFiles) {
-            const fs::path file = m_dir / name;
-            fs::path aside = file;
-            aside += ".aside";
-            std::error_code ec;
-            fs::remove(aside, ec);
-            if (fs::exists(file)) {
-                fs::rename(file, aside);
-                m_moved.emplace_back(file, aside);
-            }
-        }
-    }
-    FilesAside(const FilesAside &) = delete;
-    FilesAside &operator=(const FilesAside &) = delete;
-    ~FilesAside()
-    {
-        std::error_code ec;
-        if (!m_kept) {
-            for (const char *name : session::startingFiles)
-                fs::remove(m_dir / name, ec);
-        }
-        for (const auto &[file, aside] : m_moved) {
-            if (m_kept)
-                fs::remove(aside, ec);
-            else
-                fs::rename(aside, file, ec);
-        }
-    }
-    // The rebuild stands: what was set aside goes.
-    void drop() { m_kept = true; }
-
-private:
-    fs::path m_dir;
-    std::vector<std::pair<fs::path, fs::path>> m_moved;
-    bool m_kept = false;
-};
 
 } // namespace
 
 void ScriptRunner::snapshot(const std::vector<std::string> &w)
 {
+    refusedInReplay("snapshot");
     if (w.size() == 2 && w[1] == "list")
         return listSnapshots();
     if (w.size() != 3 || (w[1] != "save" && w[1] != "load"))
@@ -166,7 +154,9 @@ void ScriptRunner::saveSnapshot(const std::string &name)
     try {
         fs::remove_all(building);
         fs::create_directories(building);
-        copyStartingFiles(fs::path(journal.path()).parent_path(), building);
+        session::keepPrivate(building.parent_path());
+        session::keepPrivate(building);
+        session::copyStartingFiles(fs::path(journal.path()).parent_path(), building);
         replaceFile(building / session::journalFile,
                     inputsOf(entries) + journalLine({now, "# snapshot " + name}) + "\n");
         fs::rename(building, target);
@@ -178,8 +168,7 @@ void ScriptRunner::saveSnapshot(const std::string &name)
 }
 
 // The station restarted in the snapshot's state. A recorded session goes on from it: its
-// folder takes the snapshot's starting files and journal, and what it held before is kept
-// whole in a branch folder inside it.
+// folder takes the snapshot's starting files and journal, once the station stands.
 void ScriptRunner::loadSnapshot(const std::string &name)
 {
     const fs::path source = fs::path(m_workDir) / "snapshots" / name;
@@ -196,24 +185,15 @@ void ScriptRunner::loadSnapshot(const std::string &name)
         if (e.line.front() != '#')
             inputs.push_back(e);
     }
-    if (m_journal) {
-        const fs::path folder = fs::path(m_journal->path()).parent_path();
+    rebuild(source.string(), inputs, until, true, [&] {
+        if (!m_journal)
+            return;
         try {
-            fs::path branch;
-            for (int n = 1; branch.empty() || fs::exists(branch); ++n)
-                branch = folder / ("branch-" + std::to_string(n));
-            fs::create_directory(branch);
-            copyStartingFiles(folder, branch);
-            fs::copy_file(m_journal->path(), branch / session::journalFile);
-            copyStartingFiles(source, folder);
-            replaceFile(m_journal->path(), inputsOf(inputs));
+            takeIntoSession(source, m_journal->path(), inputsOf(inputs));
         } catch (const std::exception &e) {
             throw ScriptError{"the session cannot take snapshot " + name + ": " + e.what()};
         }
-    }
-    rebuild(source.string(), inputs, until);
-    if (m_journal)
-        m_journal->continueAt(until, running() ? running()->now() : 0);
+    });
 }
 
 void ScriptRunner::listSnapshots()
@@ -235,6 +215,14 @@ long long ScriptRunner::sessionNow(const Journal &journal) const
     return running() ? journal.sessionTime(running()->now()) : journal.lastTime();
 }
 
+// A journal holds the station's inputs; one that would take the session elsewhere while it
+// is replayed could only have been written by hand, and would rebuild without end.
+void ScriptRunner::refusedInReplay(const std::string &command) const
+{
+    if (m_replayOnly)
+        throw ScriptError{command + " is a trainer's line, which a replayed journal cannot hold"};
+}
+
 Journal &ScriptRunner::recording(const std::string &command)
 {
     if (!m_journal)
@@ -244,6 +232,7 @@ Journal &ScriptRunner::recording(const std::string &command)
 
 void ScriptRunner::backtrack(const std::string &seconds)
 {
+    refusedInReplay("backtrack");
     if (m_borrowed && !m_replace)
         throw ScriptError{"backtrack is done where the station can be replaced, not here"};
     Journal &journal = recording("backtrack");
@@ -273,60 +262,78 @@ void ScriptRunner::backtrack(const std::string &seconds)
         kept.push_back(e);
         text += journalLine(e) + "\n";
     }
-    std::error_code ec;
-    fs::copy_file(journal.path(), freeBranch(journal.path()), ec);
-    if (ec)
-        throw ScriptError{"the journal cannot be kept as a branch: " + ec.message()};
     const std::string folder = fs::path(journal.path()).parent_path().string();
-    rebuild(folder, kept, to);
-    try {
-        replaceFile(journal.path(), text);
-    } catch (const std::exception &e) {
-        throw ScriptError{e.what()};
-    }
-    journal.continueAt(to, running() ? running()->now() : 0);
+    rebuild(folder, kept, to, false, [&] {
+        const fs::path branch = freeBranch(journal.path());
+        try {
+            fs::copy_file(journal.path(), branch);
+            session::keepPrivate(branch);
+            replaceFile(journal.path(), text);
+        } catch (const std::exception &e) {
+            std::error_code ec;
+            fs::remove(branch, ec);
+            throw ScriptError{"the journal cannot be taken back: " + std::string(e.what())};
+        }
+    });
 }
 
 void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<JournalEntry> &entries,
-                           long long untilMs)
+                           long long untilMs, bool anotherHistory,
+                           const std::function<void()> &commit)
 {
-    // The station is left, not closed: what it did after that moment never happened. The
-    // panel's runs on until the new one stands.
-    if (!m_borrowed)
-        m_station.reset();
+    // The station in use runs on until the new one stands and the session has taken it.
+    Rebuilt next;
     try {
-        FilesAside aside(m_workDir);
-        copyStartingFiles(filesDir, m_workDir);
-        replay(entries, untilMs);
+        session::FilesAside aside(m_workDir);
+        session::copyStartingFiles(filesDir, m_workDir);
+        next = replay(entries, untilMs);
+        next.anotherHistory = anotherHistory;
+        commit();
         aside.drop();
     } catch (const fs::filesystem_error &e) {
         throw ScriptError{"the starting files cannot be restored: " + std::string(e.what())};
     }
+    // The journal goes on from that moment before anyone looks at the new station.
+    if (m_journal)
+        m_journal->continueAt(untilMs, next.station ? next.station->now() : 0);
+    takeOver(std::move(next));
 }
 
-void ScriptRunner::replay(const std::vector<JournalEntry> &entries, long long untilMs)
+ScriptRunner::Rebuilt ScriptRunner::replay(const std::vector<JournalEntry> &entries,
+                                           long long untilMs)
 {
     std::ostringstream script;
     writeScript(entries, script);
     std::istringstream in(script.str());
-    // Everything the replay shows was shown once already.
-    std::ostream discard(nullptr);
-    ScriptRunner replay(m_workDir, discard);
+    // Everything the replay shows was shown once already; only why it stops is told.
+    std::ostringstream shown;
+    ScriptRunner replay(m_workDir, shown);
+    replay.replayOnly();
     if (replay.run(in) == 2)
-        throw ScriptError{"the journal does not replay"};
-    std::unique_ptr<Station> next = std::move(replay.m_station);
-    if (m_borrowed && !next)
+        throw ScriptError{"the journal does not replay: " + lastError(shown.str())};
+    Rebuilt rebuilt{std::move(replay.m_station), replay.m_endedMs};
+    if (m_borrowed && !rebuilt.station)
         throw ScriptError{"the panel cannot go on from there: the station was closed then"};
-    m_endedMs = replay.m_endedMs;
-    if (!next)
+    if (rebuilt.station)
+        rebuilt.station->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
+    return rebuilt;
+}
+
+// What it did after that moment never happened: the station in use is left, not closed.
+void ScriptRunner::takeOver(Rebuilt rebuilt)
+{
+    m_endedMs = rebuilt.endedMs;
+    std::unique_ptr<Station> next = std::move(rebuilt.station);
+    if (!next) {
+        m_station.reset();
         return;
-    next->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
+    }
     next->setJournal(m_journal);
     // The records go on from that moment; what they kept of the abandoned way stays.
     next->setObserver(m_observer);
     if (m_borrowed) {
         m_borrowed = next.get();
-        m_replace(std::move(next));
+        m_replace(std::move(next), rebuilt.anotherHistory);
         return;
     }
     m_station = std::move(next);

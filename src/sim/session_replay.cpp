@@ -153,16 +153,9 @@ ReplayedSession replaySession(const std::string &sessionDir,
     if (replayed.id.empty())
         replayed.id = fs::path(sessionDir).lexically_normal().parent_path().filename().string();
     const std::vector<JournalEntry> entries = readSessionJournal(sessionDir);
-    for (const JournalEntry &e : entries) {
-        if (e.line.front() != '#')
-            replayed.inputs.push_back({e.ms, e.line});
-    }
 
     ScratchDir scratch;
-    for (const char *name : session::startingFiles) {
-        if (fs::exists(fs::path(sessionDir) / name))
-            fs::copy_file(fs::path(sessionDir) / name, fs::path(scratch.path()) / name);
-    }
+    session::copyStartingFiles(sessionDir, scratch.path());
     const std::string dbPath = scratch.path() + "/" + records::fileName;
     {
         Journal journal(scratch.path() + "/journal");
@@ -172,6 +165,7 @@ ReplayedSession replaySession(const std::string &sessionDir,
         Sampler sampler(records, runner, journal, extraValues);
         runner.setJournal(&journal);
         runner.setObserver(&sampler);
+        runner.replayOnly();
         std::ostringstream script;
         writeScript(entries, script);
         std::istringstream in(script.str());
@@ -180,6 +174,14 @@ ReplayedSession replaySession(const std::string &sessionDir,
         const Station *station = runner.running();
         replayed.endMs = station ? journal.sessionTime(station->now()) : journal.lastTime();
         replayed.trends = sampler.trends();
+    }
+    // The inputs as the replay journalled them: a password's keys masked there also when
+    // the session's journal was written before they were.
+    if (fs::exists(fs::path(scratch.path()) / session::journalFile)) {
+        for (const JournalEntry &e : readSessionJournal(scratch.path())) {
+            if (e.line.front() != '#')
+                replayed.inputs.push_back({e.ms, e.line});
+        }
     }
     // A session in which nothing was kept leaves no file.
     if (fs::exists(dbPath)) {

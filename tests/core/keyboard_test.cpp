@@ -180,11 +180,12 @@ TEST_F(KeyboardTest, GivesBackExactlyTheWindowItsRequestDisabled)
     EXPECT_TRUE(mainWindow.enabled);
 }
 
+// The check reads what was typed; what ВВОД keeps for everyone else is the marks.
 TEST_F(KeyboardTest, APasswordShowsOneMarkPerCharacterAndEntersWhatWasTyped)
 {
     std::string entered;
     keyboard.registerMode(KeyboardMode::recipeLockPassword,
-                          {[&] { entered = keyboard.EnteredText; }, {}, true});
+                          {[&] { entered = keyboard.typed(); }, {}, true});
     requestFromMainWindow(KeyboardMode::recipeLockPassword, false);
     for (const char *key : {"Button5", "Button27", "Button45", "Button3"}) // 5 А № 3
         press(key);
@@ -193,6 +194,7 @@ TEST_F(KeyboardTest, APasswordShowsOneMarkPerCharacterAndEntersWhatWasTyped)
     EXPECT_EQ(keyboard.Edit1.caption, "***");
     press("Button51");
     EXPECT_EQ(entered, "5А№");
+    EXPECT_EQ(keyboard.EnteredText, "***");
 
     // The next entry that is not a password shows its text again.
     requestFromMainWindow(KeyboardMode::none, false);

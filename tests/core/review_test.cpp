@@ -142,6 +142,29 @@ TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
     EXPECT_EQ(r.score, 100);
 }
 
+// A key of a password is the operator's too; the report names it without the new
+// password's hash that its line carries.
+TEST(ReviewTest, AKeyOfAPasswordIsAReactionShownWithoutItsHash)
+{
+    const std::vector<InputLine> inputs{
+        {0, "start"},
+        {2000, "malfunction mixer on"},
+        {4000, "secret enter stored $argon2id$v=19$m=8192,t=2,p=1$c2FsdA$aGFzaA"},
+        {6000, "malfunction air on"},
+        {7000, "secret key"},
+    };
+    const std::vector<EventRecord> events{
+        event(2000, eventKind::malfunctionOn, "mixer"),
+        event(6000, eventKind::malfunctionOn, "air"),
+    };
+    const Review r = reviewSession(inputs, events, {}, {}, {}, 8000);
+    ASSERT_EQ(r.reactions.size(), 2u);
+    EXPECT_EQ(r.reactions[0].afterMs, 2000);
+    EXPECT_EQ(r.reactions[0].input, "secret enter");
+    EXPECT_EQ(r.reactions[1].afterMs, 1000);
+    EXPECT_EQ(r.reactions[1].input, "secret key");
+}
+
 TEST(ReviewTest, PausesLastUntilTheRunContinuesOrEndsOrTheSessionDoes)
 {
     const std::vector<EventRecord> events{

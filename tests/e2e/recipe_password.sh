@@ -42,6 +42,23 @@ if iconv -f CP1251 -t UTF-8 "$work/station/Vantor.ini" | grep -qF 'МЕЛ 7'; th
     echo "Vantor.ini holds the new password in clear"
     exit 1
 fi
+# The panel's own journal keeps a mark per key of either password and the outcome of ВВОД,
+# in a folder that is its owner's alone.
+journal=$(echo "$work"/station/sessions/*/journal)
+if grep -qE ' touch Form2\.Button(3|5|7|9|15|31|38|50)$' "$journal"; then
+    echo "the session's journal holds a key of a password: $(cat "$journal")"
+    exit 1
+fi
+if [ "$(grep -c ' secret key$' "$journal")" != 8 ] \
+    || ! grep -q ' secret enter opened$' "$journal" \
+    || ! grep -q ' secret enter stored \$argon2id\$' "$journal"; then
+    echo "expected eight masked keys, the lock opened and the new hash in: $(cat "$journal")"
+    exit 1
+fi
+if [ "$(stat -c %a "$work/station/sessions" "$(dirname "$journal")" "$journal")" != $'700\n700\n600' ]; then
+    echo "the session's folder and journal are not their owner's alone"
+    exit 1
+fi
 
 run_station
 touch_control iSL2

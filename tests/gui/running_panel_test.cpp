@@ -111,6 +111,30 @@ TEST_F(RunningPanelTest, ARebuildThatCannotStandLeavesThePanelAndItsFilesAsTheyW
               "error: backtrack 99 lies outside the session, which has run 0 s");
 }
 
+// Refused, the load leaves the session's folder byte for byte, and the journal takes what
+// the trainee does next.
+TEST_F(RunningPanelTest, ARefusedLoadLeavesTheSessionFolderAndTheJournalGoesOn)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("snapshots/off"))));
+    std::ofstream(path("snapshots/off/journal")) << "0 start\n1000 close\n1000 # snapshot off\n";
+    ASSERT_EQ(panel->command("touch iSL2"), "ok");
+    const auto folder = [this] {
+        std::string files;
+        for (const QString &name :
+             QDir(qpath("sessions/one")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            files += name.toStdString() + ": " + read(path("sessions/one/") + name.toStdString())
+                + "\n";
+        return files;
+    };
+    const std::string before = folder();
+
+    EXPECT_NE(panel->command("snapshot load off"), "ok");
+
+    EXPECT_EQ(folder(), before);
+    ASSERT_EQ(panel->command("touch iSL1"), "ok");
+    EXPECT_NE(read(path("sessions/one/journal")).find(" touch iSL1\n"), std::string::npos);
+}
+
 // A second after the start, and after a backtrack, the recipe list is read while the page
 // is still closed: its first opening finds it and reads nothing.
 TEST_F(RunningPanelTest, TheRecipeListIsReadAheadOfThePagesFirstOpening)

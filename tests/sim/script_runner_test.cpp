@@ -102,8 +102,8 @@ TEST(ScriptRunner, PrintShowsPropertiesInTheirOrder)
               "SelectedRecipe=\"\"\n");
 }
 
-// A trainer's script may print anything: of a changed password only what was typed
-// shows, in EnteredText, and the entry field masks it; the stored hash never shows.
+// A trainer's script may print anything: a changed password shows nowhere, the entry field
+// and EnteredText only mark its characters, and the stored hash never shows.
 TEST(ScriptRunner, NoPrintableNameShowsAPasswordOrItsHash)
 {
     std::string script = "start\ntouch iSL2\ntouch dxfCB12\ntype \"593\"\nenter\nwait 0.5\n"
@@ -124,10 +124,9 @@ TEST(ScriptRunner, NoPrintableNameShowsAPasswordOrItsHash)
     EXPECT_NE(r.output.find("Form2.Edit1 Visible=1 Enabled=1 Caption=\"****\"\n"),
               std::string::npos);
     EXPECT_EQ(r.output.find("$argon2"), std::string::npos);
-    const std::size_t typed = r.output.find("ЖЖЖ1");
-    ASSERT_NE(typed, std::string::npos);
-    EXPECT_EQ(r.output.rfind("EnteredText=", typed), typed - 13) << r.output.substr(typed - 13, 30);
-    EXPECT_EQ(r.output.find("ЖЖЖ1", typed + 1), std::string::npos);
+    EXPECT_NE(r.output.find("EnteredText=\"****\"\n"), std::string::npos);
+    for (const char *secret : {"ЖЖЖ1", "593"})
+        EXPECT_EQ(r.output.find(secret), std::string::npos) << secret;
 }
 
 TEST(ScriptRunner, AMalformedTrainerLineIsAScriptError)

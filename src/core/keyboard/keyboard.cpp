@@ -171,10 +171,15 @@ void Keyboard::backspace()
     showTyped();
 }
 
-void Keyboard::showTyped()
+bool Keyboard::secret() const
 {
     const auto it = m_modes.find(m_mode);
-    if (it == m_modes.end() || !it->second.secret) {
+    return it != m_modes.end() && it->second.secret;
+}
+
+void Keyboard::showTyped()
+{
+    if (!secret()) {
         Edit1.caption = m_typed;
         return;
     }
@@ -192,7 +197,7 @@ void Keyboard::enter()
         showTyped();
         return;
     }
-    EnteredText = m_typed;
+    EnteredText = secret() ? Edit1.caption : m_typed;
     giveBackTouches();
     // The entry is taken: the keyboard slides down whatever its effect then says, a refusal
     // for the error box included.

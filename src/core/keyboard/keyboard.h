@@ -40,7 +40,11 @@ public:
 
     KeyboardMode mode() const { return m_mode; }
     bool NumericEntry = false;
+    // The text ВВОД took; for a password, one mark per character, as the field showed it,
+    // so that no password stays about once it has been checked.
     std::string EnteredText;
+    // What the entry field holds now, in clear also for a password: for its check alone.
+    const std::string &typed() const { return m_typed; }
 
     Window form{"Form2", 2, 780};
     Label Label1{"Label1", &form};
@@ -63,6 +67,7 @@ private:
     void slide();
     void giveBackTouches();
     void showTyped();
+    bool secret() const;
 
     Timer &m_timer;
     Control *m_underneath = nullptr;

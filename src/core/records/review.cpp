@@ -76,7 +76,10 @@ std::vector<Review::Reaction> reactions(const std::vector<InputLine> &inputs,
     const auto answer = [&](Review::Reaction &r, const InputLine *input) {
         if (input) {
             r.afterMs = skipped.traineeMs(r.onsetMs, input->ms);
-            r.input = input->line;
+            // A key of a password shows as such, without the hash a new one carries.
+            r.input = input->line.starts_with("secret ")
+                ? input->line.substr(0, input->line.find(' ', 7))
+                : input->line;
         }
     };
     Answers answers(inputs);
@@ -176,7 +179,7 @@ void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<Event
 
 bool panelInput(const std::string &line)
 {
-    for (const char *command : {"touch ", "up ", "down ", "row "}) {
+    for (const char *command : {"touch ", "up ", "down ", "row ", "secret "}) {
         if (line.rfind(command, 0) == 0)
             return true;
     }

@@ -69,8 +69,8 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
                      const ReviewRules &rules, std::int64_t endMs);
 
-// A touch, a rocker's click or a row of a grid: what the operator does on the panel, as
-// opposed to the trainer's lines.
+// A touch, a rocker's click, a row of a grid or a key of a password: what the operator does
+// on the panel, as opposed to the trainer's lines.
 bool panelInput(const std::string &scriptLine);
 
 } // namespace vantor

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vantor {
@@ -40,8 +41,9 @@ std::string Journal::record(std::int64_t stationMs, const std::string &line)
     if (m_broken)
         return {};
     if (m_fd < 0) {
-        m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-        if (m_fd < 0)
+        m_fd = ::open(m_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        // The owner's alone, whatever the umask or the file before made of it.
+        if (m_fd < 0 || ::fchmod(m_fd, 0600) != 0)
             return fail(std::strerror(errno));
     }
     m_last = sessionTime(stationMs);

@@ -8,6 +8,25 @@ namespace fs = std::filesystem;
 
 namespace vantor::session {
 
+void keepPrivate(const fs::path &path)
+{
+    const fs::perms mode = fs::is_directory(path) ? fs::perms::owner_all
+                                                  : fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(path, mode, fs::perm_options::replace);
+}
+
+void copyStartingFiles(const fs::path &from, const fs::path &to)
+{
+    for (const char *name : startingFiles) {
+        if (!fs::exists(from / name)) {
+            fs::remove(to / name);
+            continue;
+        }
+        fs::copy_file(from / name, to / name, fs::copy_options::overwrite_existing);
+        keepPrivate(to / name);
+    }
+}
+
 std::string begin(const std::string &workDir, const std::string &folder)
 {
     std::error_code ec;
@@ -17,14 +36,12 @@ std::string begin(const std::string &workDir, const std::string &folder)
     const fs::path journal = fs::path(folder) / journalFile;
     if (fs::exists(journal, ec))
         throw std::runtime_error(folder + " already holds a recorded session");
-    for (const char *name : startingFiles) {
-        const fs::path from = fs::path(workDir) / name;
-        if (!fs::exists(from, ec))
-            continue;
-        fs::copy_file(from, fs::path(folder) / name, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            throw std::runtime_error("cannot copy " + from.string() + " into the session folder "
-                                     + folder + ": " + ec.message());
+    try {
+        keepPrivate(folder);
+        copyStartingFiles(workDir, folder);
+    } catch (const fs::filesystem_error &e) {
+        throw std::runtime_error("cannot copy the starting files into the session folder " + folder
+                                 + ": " + e.what());
     }
     return journal.string();
 }
@@ -38,6 +55,8 @@ std::string makeDated(const std::string &workDir, std::time_t when)
     const fs::path sessions = fs::path(workDir) / "sessions";
     std::error_code ec;
     fs::create_directories(sessions, ec);
+    if (!ec)
+        fs::permissions(sessions, fs::perms::owner_all, fs::perm_options::replace, ec);
     if (ec)
         throw std::runtime_error("cannot make " + sessions.string() + ": " + ec.message());
     // create_directory is false for a name that is taken: two starts in one second.
