@@ -61,8 +61,8 @@ TEST_F(ConsoleServerTest, OnlyAPostWithTheTokenMarksTheJournal)
     EXPECT_EQ(get(url(QStringLiteral("/records/review"))).status, 405);
     EXPECT_EQ(post(url(QStringLiteral("/records/review"), {})).status, 401);
     EXPECT_EQ(marked, 0);
-    // Marked, though no Journal.db can be read yet.
-    EXPECT_EQ(post(url(QStringLiteral("/records/review"))).status, 503);
+    // Marked, though this session has neither rows nor a folder to review yet.
+    EXPECT_EQ(post(url(QStringLiteral("/records/review"))).status, 404);
     EXPECT_EQ(marked, 1);
 }
 
