@@ -10,6 +10,7 @@
 #include "session/session_folder.h"
 #include "station.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
@@ -183,6 +184,14 @@ ReplayedSession replaySession(const std::string &sessionDir,
                 replayed.inputs.push_back({e.ms, e.line});
         }
     }
+    // The replay runs a jump as the wait up to where it ended and journals none: the
+    // session's own jump lines tell the review which time the trainer skipped.
+    for (const JournalEntry &e : entries) {
+        if (e.line.starts_with("jump "))
+            replayed.inputs.push_back({e.ms, e.line});
+    }
+    std::stable_sort(replayed.inputs.begin(), replayed.inputs.end(),
+                     [](const InputLine &a, const InputLine &b) { return a.ms < b.ms; });
     // A session in which nothing was kept leaves no file.
     if (fs::exists(dbPath)) {
         const JournalDbReader reader(dbPath);
