@@ -126,10 +126,11 @@ QJsonArray pendingMalfunctions(const Station &station)
     QJsonArray out;
     for (const Malfunctions::Pending &p : station.malfunctionsPending()) {
         const std::string_view name = Malfunctions::names[p.which];
-        out.append(QJsonObject{
-            {QStringLiteral("name"), QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))},
-            {QStringLiteral("on"), p.on},
-            {QStringLiteral("inMs"), static_cast<qint64>(p.dueMs - station.now())}});
+        out.append(
+            QJsonObject{{QStringLiteral("name"),
+                         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()))},
+                        {QStringLiteral("on"), p.on},
+                        {QStringLiteral("inMs"), static_cast<qint64>(p.dueMs - station.now())}});
     }
     return out;
 }
