@@ -201,7 +201,10 @@ void keyboardSession(FuzzedDataProvider &in)
                     check(enters == entersBefore, "ВВОД took a text that is no number");
                     typed.clear();
                 } else {
-                    check(keyboard.EnteredText == all, "ВВОД gave another text than typed");
+                    // A password's entry keeps the marks the field shows, not the password.
+                    const std::string entered = secret ? std::string(typed.size(), '*') : all;
+                    check(keyboard.EnteredText == entered, "ВВОД gave another text than typed");
+                    check(keyboard.typed() == all, "the keyboard holds another text than typed");
                     check(enters == entersBefore + (requested ? 1 : 0), "ВВОД ran no effect");
                     check(underneath.enabled, "ВВОД did not give the touches back");
                 }
