@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vantor;
@@ -97,6 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
                                  return t.dir.read("Journal.db");
                              }}),
     [](const ::testing::TestParamInfo<Damage> &info) { return std::string(info.param.name); });
+
+TEST_F(JournalDbTest, TheFileAndItsLogAreTheOwnersAlone)
+{
+    {
+        JournalDbWriter writer(dbPath(), [](const std::string &) {});
+        writer.beginSession("s", "wall");
+        writer.addEvent({"s", 0, "wall", eventKind::paused, "x"});
+        for (const char *name : {"Journal.db", "Journal.db-wal"}) {
+            struct stat st = {};
+            ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0) << name;
+            EXPECT_EQ(st.st_mode & 0777, 0600U) << name;
+        }
+    }
+}
 
 TEST_F(JournalDbTest, ASecondDamagedFileTakesTheNextFreeName)
 {

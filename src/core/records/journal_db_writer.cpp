@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -173,6 +174,10 @@ int JournalDbWriter::open()
 {
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
+    // What the operator typed (recipe names, counts) is the owner's alone; SQLite gives the
+    // write-ahead log the mode of the file, so this comes before WAL mode is set.
+    if (rc == SQLITE_OK)
+        ::chmod(m_path.c_str(), 0600);
     // Looked at before anything is changed in it.
     if (rc == SQLITE_OK && holdsOtherTables(m_db))
         rc = SQLITE_ERROR;
