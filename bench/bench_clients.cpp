@@ -1,7 +1,10 @@
 #include "bench_clients.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -17,7 +20,7 @@
 
 namespace vantor::bench {
 
-int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int count)
+int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int count, int watchers)
 {
     QCoreApplication app(argc, argv);
     const QUrl url(QString::fromStdString(liveUrl));
@@ -36,6 +39,26 @@ int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int co
         socket->open(url);
         sockets.push_back(std::move(socket));
     }
+    QUrl picture = url;
+    picture.setScheme(QStringLiteral("http"));
+    picture.setPath(QStringLiteral("/panel.png"));
+    QNetworkAccessManager http;
+    long pictures = 0;
+    long pictureBytes = 0;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &app, [&] {
+        for (int i = 0; i < watchers; ++i) {
+            QNetworkReply *reply = http.get(QNetworkRequest(picture));
+            QObject::connect(reply, &QNetworkReply::finished, reply,
+                             [reply, &pictures, &pictureBytes] {
+                                 pictures += reply->error() == QNetworkReply::NoError;
+                                 pictureBytes += reply->readAll().size();
+                                 reply->deleteLater();
+                             });
+        }
+    });
+    if (watchers > 0)
+        look.start(500);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&input] {
         char buffer[64];
@@ -47,6 +70,9 @@ int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int co
     QCoreApplication::exec();
     std::printf("# console clients: %d of %d connected, %ld messages, %ld characters received\n",
                 connected, count, messages, bytes);
+    if (watchers > 0)
+        std::printf("# screen watchers: %d, %ld pictures, %ld bytes received\n", watchers, pictures,
+                    pictureBytes);
     return 0;
 }
 

@@ -8,8 +8,10 @@
 
 namespace vantor::bench {
 
-// `count` WebSockets on the console's live address (ws://…/live?token=…), as open pages.
-int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int count);
+// `count` WebSockets on the console's live address (ws://…/live?token=…), as open pages;
+// `watchers` of them look at the trainee's screen, asking for the panel's picture twice a
+// second as the page does.
+int runConsoleClients(int argc, char *argv[], const std::string &liveUrl, int count, int watchers);
 
 // Reads every mapped value of the Modbus server at 127.0.0.1:`port` `hz` times a second, as
 // a SCADA screen polls.

@@ -8,7 +8,7 @@
 //   panel_bench --prepare DIR N   writes a Recepts.edb of N recipes into DIR and exits
 //   panel_bench --dir DIR [--start-ns NS] [--first-frame-only] [--idle-seconds S]
 //               [--page-seconds S] [--repeat K] [--no-audit]
-//               [--console-clients N] [--modbus-poll-hz H]
+//               [--console-clients N [--screen-watchers K]] [--modbus-poll-hz H]
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,6 +29,7 @@
 #include "console_server.h"
 #include "forms/clock_driver.h"
 #include "forms/main_window.h"
+#include "forms/window_picture.h"
 #include "instruments/theme.h"
 #include "modbus_listener.h"
 #include "plant/plant.h"
@@ -481,8 +482,8 @@ int main(int argc, char *argv[])
         return 0;
     }
     // The clients, in the child process.
-    if (argc == 4 && std::strcmp(argv[1], "--console-clients-of") == 0)
-        return runConsoleClients(argc, argv, argv[2], std::atoi(argv[3]));
+    if (argc == 5 && std::strcmp(argv[1], "--console-clients-of") == 0)
+        return runConsoleClients(argc, argv, argv[2], std::atoi(argv[3]), std::atoi(argv[4]));
     if (argc == 4 && std::strcmp(argv[1], "--modbus-poller-of") == 0)
         return runModbusPoller(std::atoi(argv[2]), std::atof(argv[3]));
 
@@ -522,8 +523,12 @@ int main(int argc, char *argv[])
         QStringLiteral("Serve Modbus TCP, with a client reading every mapped value H times a "
                        "second; 0: no server."),
         QStringLiteral("H"), QStringLiteral("0"));
+    const QCommandLineOption screenWatchers(
+        QStringLiteral("screen-watchers"),
+        QStringLiteral("Of the console's clients, K look at the trainee's screen."),
+        QStringLiteral("K"), QStringLiteral("0"));
     parser.addOptions({dir, startNs, firstFrameOnly, idleSeconds, pageSeconds, noAudit, repeat,
-                       consoleClients, modbusPollHz});
+                       consoleClients, screenWatchers, modbusPollHz});
     parser.process(app);
     if (!parser.isSet(dir)) {
         std::fprintf(stderr, "panel_bench: --dir DIR is needed\n");
@@ -561,6 +566,7 @@ int main(int argc, char *argv[])
         }
         QObject::connect(&window, &gui::MainWindow::refreshed, consoleServer.get(),
                          &console::ConsoleServer::stationChanged);
+        consoleServer->setPanelPicture([&window] { return gui::windowPicture(window); });
     }
     const double pollHz = parser.value(modbusPollHz).toDouble();
     std::unique_ptr<ModbusListener> modbusServer;
@@ -605,7 +611,7 @@ int main(int argc, char *argv[])
             live.setPath(QStringLiteral("/live"));
             consoleClientsProcess = std::make_unique<ClientProcess>(
                 QStringList{QStringLiteral("--console-clients-of"), live.toString(),
-                            QString::number(consoleClientCount)});
+                            QString::number(consoleClientCount), parser.value(screenWatchers)});
             const double deadline = nowMs() + 10'000;
             while (consoleServer->clientCount() < consoleClientCount && nowMs() < deadline)
                 runFor(50);
@@ -641,6 +647,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "panel_bench: %s\n", e.what());
         return 1;
     }
+    if (consoleServer)
+        report("console.panel_pictures",
+               static_cast<double>(consoleServer->panelPicture().renderings()));
     report("panel.rss_hwm_kb", static_cast<double>(statusKb("VmHWM")));
     return 0;
 }

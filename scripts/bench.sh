@@ -158,6 +158,8 @@ run console1 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" 
     --console-clients 1
 run console20 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
     --console-clients 20
+run screen1 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
+    --console-clients 1 --screen-watchers 1
 run modbus "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
     --modbus-poll-hz 10
 run page10k "$bin/panel_bench" --dir "$runtime/r10000" --idle-seconds 0 --repeat "$repeat"
@@ -230,6 +232,14 @@ for served in "console1:console 1" "console20:console 20" "modbus:Modbus 10/s"; 
         "-" "$(calc -v i="$cpu" 'sprintf("<= idle + 0.5 (%.2f %%)", i + 0.5)')" \
         "$(ok -v c="$c" -v i="$cpu" 'c <= i + 0.5')"
 done
+
+# The trainee's screen in one page: the panel renders its picture twice a second while a
+# page looks, and never otherwise (console 1 above renders none).
+c=$(value screen1 idle.cpu_percent)
+row "panel CPU, idle, console 1 on trainee's screen" "$(calc -v c="$c" -v n="$(value screen1 console.panel_pictures)" \
+    -v m="$(value console1 console.panel_pictures)" 'sprintf("%.2f %%; %d pictures, without %d", c, n, m)')" \
+    "-" "$(calc -v i="$cpu" 'sprintf("<= idle + 5 (%.2f %%)", i + 5)')" \
+    "$(ok -v c="$c" -v i="$cpu" -v m="$(value console1 console.panel_pictures)" 'c <= i + 5 && m == 0')"
 
 # The station's clock against the wall's, from the first tick of the measurement to the
 # last, and how late its timers came.

@@ -19,6 +19,7 @@
 #include "control_socket.h"
 #include "display_check.h"
 #include "forms/error_box.h"
+#include "forms/window_picture.h"
 #include "instruments/theme.h"
 #include "listen_address.h"
 #include "modbus_listener.h"
@@ -221,6 +222,7 @@ int main(int argc, char *argv[])
         }
         QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
                          &vantor::console::ConsoleServer::stationChanged);
+        console->setPanelPicture([&window] { return vantor::gui::windowPicture(window); });
         if (journal)
             console->setRunningSession(sessionName, [&panel] {
                 panel.window().operate(

@@ -36,6 +36,7 @@ constexpr PageFile pageFiles[] = {
     {"/console.js", ":/console/console.js", "text/javascript; charset=utf-8"},
     {"/charts.js", ":/console/charts.js", "text/javascript; charset=utf-8"},
     {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
+    {"/screen.js", ":/console/screen.js", "text/javascript; charset=utf-8"},
 };
 
 // What a page may leave unread before it is dropped.
@@ -257,6 +258,11 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
             answer.headers.emplace_back("Content-Disposition",
                                         "attachment; filename=\"" + records->fileName + '"');
         return answer;
+    }
+    if (path == QLatin1String("/panel.png")) {
+        const QByteArray picture = m_picture.current();
+        return picture.isEmpty() ? plain(404, "the panel's picture is not served here")
+                                 : reply(200, "image/png", picture);
     }
     if (path == QLatin1String("/trends.csv"))
         return reply(200, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));

@@ -15,6 +15,7 @@
 #include "access_token.h"
 #include "command_queue.h"
 #include "http_front.h"
+#include "panel_picture.h"
 #include "session_timeline.h"
 #include "trend_buffer.h"
 
@@ -84,6 +85,10 @@ public:
     // `anotherHistory` when it has a snapshot's history, of which the timeline saw nothing.
     void followStation(const Station &station, bool anotherHistory);
     int clientCount() const { return static_cast<int>(m_clients.size()); }
+    // The trainee's screen, for the page's "panel" view: how the panel's window is
+    // rendered (as PNG). Rendered only while a page asks, at most twice a second.
+    void setPanelPicture(PanelPicture::Render render) { m_picture.setRender(std::move(render)); }
+    const PanelPicture &panelPicture() const { return m_picture; }
 
 private:
     struct Client;
@@ -116,6 +121,7 @@ private:
     QTimer m_runTimer;
     TrendBuffer m_trends;
     SessionTimeline m_timeline;
+    PanelPicture m_picture;
     QTimer m_pushTimer;
     QElapsedTimer m_sincePush;
     std::string m_runningSession;

@@ -15,20 +15,9 @@
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
 set -euo pipefail
 
-browser=""
-for candidate in chromium chromium-browser google-chrome; do
-    if command -v "$candidate" >/dev/null; then
-        browser=$(command -v "$candidate")
-        break
-    fi
-done
-if [ -z "$browser" ]; then
-    echo "no Chromium found (chromium, chromium-browser or google-chrome): the console's browser test is skipped"
-    exit 77
-fi
-
 # shellcheck source=SCRIPTDIR/station_screen.sh
 source "$(dirname "${BASH_SOURCE[0]}")/station_screen.sh"
+find_browser
 usage="usage: console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR path/to/other-site"
 begin_session "${1:?$usage}" sqlite3
 sim=$(realpath "${2:?$usage}")
@@ -96,17 +85,9 @@ attach "touch iSL2" "down iSwitchRocker3Way1" "down iSwitchRocker3Way1" "touch d
 sleep 1
 attach 'type "5"' enter
 
-profile=$(mktemp -d "$work/chromium-XXXXXX")
 downloads=$work/downloads
 mkdir "$downloads"
-"$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
-    2>"$work/browser.log" &
-browser_pid=$!
-devtools=$(awaited 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log") ||
-    fail "Chromium did not start: $(cat "$work/browser.log")"
-devtools_port=${devtools##*:}
+start_browser || fail "no browser"
 
 # The page's own view, read back by the steps below.
 text="(id) => document.getElementById(id).textContent"

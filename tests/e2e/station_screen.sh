@@ -39,6 +39,40 @@ end_browser_and_work() {
     rm -rf "$work"
 }
 
+# find_browser: Chromium's path in $browser, or the test skipped (exit 77) without one.
+find_browser() {
+    local candidate
+    browser=""
+    for candidate in chromium chromium-browser google-chrome; do
+        if command -v "$candidate" >/dev/null; then
+            browser=$(command -v "$candidate")
+            return 0
+        fi
+    done
+    echo "no Chromium found (chromium, chromium-browser or google-chrome): the browser test is skipped"
+    exit 77
+}
+
+# start_browser: a headless Chromium with a fresh profile in $work, its DevTools port in
+# $devtools_port and its pid in $browser_pid; returns 1, with its output, if it does not start.
+start_browser() {
+    local profile deadline=$((SECONDS + 30))
+    profile=$(mktemp -d "$work/chromium-XXXXXX")
+    "$browser" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+        --disable-background-networking --disable-component-update --disable-sync \
+        --user-data-dir="$profile" --remote-debugging-port=0 --window-size=1280,900 about:blank \
+        2>"$work/browser.log" &
+    browser_pid=$!
+    until devtools_port=$(grep -o -m1 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work/browser.log"); do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "Chromium did not start: $(cat "$work/browser.log")"
+            return 1
+        fi
+        sleep 0.1
+    done
+    devtools_port=${devtools_port##*:}
+}
+
 close_session() {
     [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$private_screen_pid" ] && kill "$private_screen_pid" 2>/dev/null || true

@@ -250,7 +250,10 @@ function showSnapshots(answer) {
 // --- wiring ----------------------------------------------------------------------------------
 
 function tab(name) {
-  for (const b of document.querySelectorAll('nav button')) b.classList.toggle('active', b.dataset.tab === name);
+  for (const b of document.querySelectorAll('nav button')) {
+    b.classList.toggle('active', b.dataset.tab === name);
+    b.setAttribute('aria-selected', String(b.dataset.tab === name));
+  }
   for (const s of document.querySelectorAll('section.tab')) s.classList.toggle('active', s.id === name);
   if (name === 'trends') Charts.draw(trends);
   if (name === 'timeline' && socket && socket.readyState === WebSocket.OPEN) send('snapshot list');
