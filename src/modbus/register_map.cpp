@@ -88,7 +88,8 @@ void readDiscreteInputs(const Station &station, std::span<std::uint8_t> into)
 {
     std::fill(into.begin(), into.end(), 0);
     for (const SignalBit &b : vantor::signalBits) {
-        const auto at = static_cast<std::size_t>(16 * b.word + b.bit);
+        const std::size_t at
+            = 16 * static_cast<std::size_t>(b.word) + static_cast<std::size_t>(b.bit);
         if (at < into.size())
             into[at] = signalBitShown(station.plant(), station.form(), b) ? 1 : 0;
     }

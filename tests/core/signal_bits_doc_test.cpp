@@ -28,6 +28,7 @@ TEST(SignalBits, AreTheOnesDocumented)
                                  + " " + m[5].str());
     }
     std::vector<std::string> served;
+    served.reserve(signalBits.size());
     for (const SignalBit &b : signalBits)
         served.push_back(std::to_string(16 * b.word + b.bit) + " " + std::string(b.name) + " "
                          + std::string(b.label) + " " + (b.litWhenSet ? "set" : "clear") + " "

@@ -9,9 +9,9 @@ using namespace vantor;
 
 namespace {
 
-constexpr std::int64_t hours = 3600 * 1000;
-constexpr std::int64_t minutes = 60 * 1000;
 constexpr std::int64_t seconds = 1000;
+constexpr std::int64_t minutes = 60 * seconds;
+constexpr std::int64_t hours = 60 * minutes;
 
 // A long session whose every moment the report names: 3 h 16 min 11 s in all, a batch
 // started and the mixer's fault at 1 h 30 min 1 s, the oven line's step moved from its
