@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "client_message.h"
+#include "figures.h"
 #include "plant/panel_readings.h"
 #include "plant_state.h"
 #include "records_routes.h"
@@ -34,6 +35,7 @@ constexpr PageFile pageFiles[] = {
     {"/", ":/console/index.html", "text/html; charset=utf-8"},
     {"/console.css", ":/console/console.css", "text/css; charset=utf-8"},
     {"/console.js", ":/console/console.js", "text/javascript; charset=utf-8"},
+    {"/figures.js", ":/console/figures.js", "text/javascript; charset=utf-8"},
     {"/charts.js", ":/console/charts.js", "text/javascript; charset=utf-8"},
     {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
     {"/screen.js", ":/console/screen.js", "text/javascript; charset=utf-8"},
@@ -83,7 +85,8 @@ QByteArray trendsCsv(const std::vector<TrendSample> &samples)
     for (const TrendSample &s : samples)
         csv += QByteArray::number(static_cast<double>(s.sessionMs) / 1000, 'f', 3) + ','
             + QByteArray::number(s.weight) + ',' + QByteArray::number(s.ovenTemperature) + ','
-            + QByteArray::number(s.setPoint) + ',' + QByteArray::number(s.speedStep + 1) + "\r\n";
+            + QByteArray::number(s.setPoint) + ','
+            + QByteArray::number(speedStepNumber(s.speedStep)) + "\r\n";
     return csv;
 }
 

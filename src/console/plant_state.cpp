@@ -2,112 +2,30 @@
 
 #include <QJsonArray>
 
-#include <array>
-#include <cstdint>
+#include <string_view>
 
 #include "plant/panel_readings.h"
+#include "plant/signal_bits.h"
 #include "station.h"
 
 namespace vantor::console {
 
 namespace {
 
-enum class Word { in, out, gate, fault };
-
-// One lamp: a bit of a signal word. `litWhenSet` false: the lamp shows the bit clear (a
-// bin full is "below high" cleared). `alarm`: a lit lamp is something wrong.
-struct Lamp
+QLatin1String latin1(std::string_view text)
 {
-    const char *name;
-    Word word;
-    int bit;
-    bool litWhenSet;
-    bool alarm;
-};
-
-constexpr std::array lamps{
-    Lamp{"pre-bunker 1 empty", Word::in, in::PreBunker1Empty, true, false},
-    Lamp{"pre-bunker 1 full", Word::in, in::PreBunker1BelowHigh, false, false},
-    Lamp{"pre-bunker 2 empty", Word::in, in::PreBunker2Empty, true, false},
-    Lamp{"pre-bunker 2 full", Word::in, in::PreBunker2BelowHigh, false, false},
-    Lamp{"bin 1 empty", Word::in, in::Bin1Empty, true, true},
-    Lamp{"bin 1 full", Word::in, in::Bin1BelowHigh, false, false},
-    Lamp{"bin 2 empty", Word::in, in::Bin2Empty, true, true},
-    Lamp{"bin 2 full", Word::in, in::Bin2BelowHigh, false, false},
-    Lamp{"bin 3 empty", Word::in, in::Bin3Empty, true, true},
-    Lamp{"bin 4 empty", Word::in, in::Bin4Empty, true, true},
-    Lamp{"scale gate closed", Word::in, in::ScaleGateClosed, true, false},
-    Lamp{"scale gate open", Word::in, in::ScaleGateOpen, true, false},
-    Lamp{"mixer gate closed", Word::in, in::MixerGateClosed, true, false},
-    Lamp{"mixer gate open", Word::in, in::MixerGateOpen, true, false},
-    Lamp{"hatch closed", Word::in, in::HatchClosed, true, false},
-    Lamp{"packer hopper full", Word::in, in::PackerCanTake, false, true},
-    Lamp{"pre-bunker 1 feed", Word::out, out::PreBunker1Feed, true, false},
-    Lamp{"pre-bunker 2 feed", Word::out, out::PreBunker2Feed, true, false},
-    Lamp{"feeder 1", Word::out, out::Bin1Feeder, true, false},
-    Lamp{"feeder 2", Word::out, out::Bin2Feeder, true, false},
-    Lamp{"feeder 3", Word::out, out::Bin3Feeder, true, false},
-    Lamp{"feeder 4", Word::out, out::Bin4Feeder, true, false},
-    Lamp{"mixer motor", Word::out, out::MixerMotor, true, false},
-    Lamp{"conveyor", Word::out, out::Conveyor, true, false},
-    Lamp{"close scale gate", Word::gate, gate::CloseScale, true, false},
-    Lamp{"open scale gate", Word::gate, gate::OpenScale, true, false},
-    Lamp{"close mixer gate", Word::gate, gate::CloseMixer, true, false},
-    Lamp{"open mixer gate", Word::gate, gate::OpenMixer, true, false},
-    Lamp{"additive request", Word::gate, gate::AdditiveRequest, true, false},
-    Lamp{"pre-bunker 1 feed fault", Word::fault, out::PreBunker1Feed, true, true},
-    Lamp{"pre-bunker 2 feed fault", Word::fault, out::PreBunker2Feed, true, true},
-    Lamp{"feeder 1 fault", Word::fault, out::Bin1Feeder, true, true},
-    Lamp{"feeder 2 fault", Word::fault, out::Bin2Feeder, true, true},
-    Lamp{"feeder 3 fault", Word::fault, out::Bin3Feeder, true, true},
-    Lamp{"feeder 4 fault", Word::fault, out::Bin4Feeder, true, true},
-    Lamp{"mixer motor fault", Word::fault, fault::MixerMotor, true, true},
-    Lamp{"conveyor fault", Word::fault, fault::Conveyor, true, true},
-    Lamp{"air missing", Word::fault, fault::AirPresent, false, true},
-};
-
-unsigned wordOf(const Plant &plant, Word word)
-{
-    switch (word) {
-    case Word::in:
-        return plant.InWord;
-    case Word::out:
-        return plant.OutWord;
-    case Word::gate:
-        return plant.GateWord;
-    case Word::fault:
-        return plant.FaultWord;
-    }
-    return 0;
-}
-
-const char *groupOf(Word word)
-{
-    switch (word) {
-    case Word::in:
-        return "inputs";
-    case Word::out:
-        return "outputs";
-    case Word::gate:
-        return "gates";
-    case Word::fault:
-        return "faults";
-    }
-    return "";
+    return QLatin1String(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QJsonArray lampStates(const Station &station)
 {
     QJsonArray out;
-    for (const Lamp &lamp : lamps) {
-        const bool set = TestBit(lamp.bit, wordOf(station.plant(), lamp.word));
-        const bool lit = lamp.word == Word::fault && lamp.bit == fault::AirPresent
-            ? !airLampShowsAir(station.form())
-            : set == lamp.litWhenSet;
-        out.append(QJsonObject{{QStringLiteral("name"), QLatin1String(lamp.name)},
-                               {QStringLiteral("group"), QLatin1String(groupOf(lamp.word))},
-                               {QStringLiteral("lit"), lit},
-                               {QStringLiteral("alarm"), lamp.alarm}});
+    for (const SignalBit &b : signalBits) {
+        out.append(
+            QJsonObject{{QStringLiteral("name"), latin1(b.label)},
+                        {QStringLiteral("group"), latin1(signalWordLabel(b.word))},
+                        {QStringLiteral("lit"), signalLampLit(station.plant(), station.form(), b)},
+                        {QStringLiteral("alarm"), b.alarm}});
     }
     return out;
 }

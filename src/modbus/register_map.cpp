@@ -4,7 +4,6 @@
 #include "station.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 
 namespace vantor::modbus {
@@ -53,54 +52,6 @@ constexpr InputRegister registers[] = {
     {"ScaleWeight", [](const Station &s) { return scaleWeightShown(s.form()); }},
 };
 
-// The names of the bits of plant.h's signal words.
-constexpr SignalBit bits[] = {
-    {"PreBunker1Empty", 0, in::PreBunker1Empty},
-    {"PreBunker1BelowHigh", 0, in::PreBunker1BelowHigh},
-    {"PreBunker2Empty", 0, in::PreBunker2Empty},
-    {"PreBunker2BelowHigh", 0, in::PreBunker2BelowHigh},
-    {"Bin1Empty", 0, in::Bin1Empty},
-    {"Bin1BelowHigh", 0, in::Bin1BelowHigh},
-    {"Bin2Empty", 0, in::Bin2Empty},
-    {"Bin2BelowHigh", 0, in::Bin2BelowHigh},
-    {"Bin3Empty", 0, in::Bin3Empty},
-    {"Bin4Empty", 0, in::Bin4Empty},
-    {"ScaleGateClosed", 0, in::ScaleGateClosed},
-    {"ScaleGateOpen", 0, in::ScaleGateOpen},
-    {"MixerGateClosed", 0, in::MixerGateClosed},
-    {"MixerGateOpen", 0, in::MixerGateOpen},
-    {"HatchClosed", 0, in::HatchClosed},
-    {"PackerCanTake", 0, in::PackerCanTake},
-    {"PreBunker1Feed", 1, out::PreBunker1Feed},
-    {"PreBunker2Feed", 1, out::PreBunker2Feed},
-    {"Bin1Feeder", 1, out::Bin1Feeder},
-    {"Bin2Feeder", 1, out::Bin2Feeder},
-    {"Bin3Feeder", 1, out::Bin3Feeder},
-    {"Bin4Feeder", 1, out::Bin4Feeder},
-    {"MixerMotor", 1, out::MixerMotor},
-    {"Conveyor", 1, out::Conveyor},
-    {"CloseScale", 2, gate::CloseScale},
-    {"OpenScale", 2, gate::OpenScale},
-    {"CloseMixer", 2, gate::CloseMixer},
-    {"OpenMixer", 2, gate::OpenMixer},
-    {"AdditiveRequest", 2, gate::AdditiveRequest},
-    {"PreBunker1FeedFault", 3, out::PreBunker1Feed},
-    {"PreBunker2FeedFault", 3, out::PreBunker2Feed},
-    {"Bin1FeederFault", 3, out::Bin1Feeder},
-    {"Bin2FeederFault", 3, out::Bin2Feeder},
-    {"Bin3FeederFault", 3, out::Bin3Feeder},
-    {"Bin4FeederFault", 3, out::Bin4Feeder},
-    {"MixerMotorFault", 3, fault::MixerMotor},
-    {"ConveyorFault", 3, fault::Conveyor},
-    {"AirPresent", 3, fault::AirPresent},
-};
-
-std::array<unsigned, signalWords> signalWordsOf(const Station &s)
-{
-    const Plant &p = s.plant();
-    return {p.InWord, p.OutWord, p.GateWord, p.FaultWord};
-}
-
 } // namespace
 
 std::span<const InputRegister> inputRegisters()
@@ -110,7 +61,7 @@ std::span<const InputRegister> inputRegisters()
 
 std::span<const SignalBit> signalBits()
 {
-    return bits;
+    return vantor::signalBits;
 }
 
 int coilCount()
@@ -135,14 +86,13 @@ void readInputRegisters(const Station &station, std::span<std::uint16_t> into)
 
 void readDiscreteInputs(const Station &station, std::span<std::uint8_t> into)
 {
-    const auto words = signalWordsOf(station);
-    for (std::size_t i = 0; i < into.size() && i < discreteInputCount; ++i)
-        into[i] = TestBit(static_cast<int>(i % 16), words[i / 16]) ? 1 : 0;
-    // Air as the panel's lamp shows it, so that no client sees air lost that the panel does
-    // not show.
-    constexpr std::size_t airPresent = 3 * 16 + fault::AirPresent;
-    if (airPresent < into.size())
-        into[airPresent] = airLampShowsAir(station.form()) ? 1 : 0;
+    std::fill(into.begin(), into.end(), 0);
+    for (const SignalBit &b : vantor::signalBits) {
+        const std::size_t at
+            = 16 * static_cast<std::size_t>(b.word) + static_cast<std::size_t>(b.bit);
+        if (at < into.size())
+            into[at] = signalBitShown(station.plant(), station.form(), b) ? 1 : 0;
+    }
 }
 
 void readCoils(const Station &station, std::span<std::uint8_t> into)

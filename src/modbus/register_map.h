@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+#include "plant/signal_bits.h"
+
 namespace vantor {
 class Station;
 }
@@ -28,16 +30,11 @@ struct InputRegister
 std::span<const InputRegister> inputRegisters();
 
 // The discrete inputs (function 2) are the bits of the four signal words: bit b of word w
-// (0 InWord, 1 OutWord, 2 GateWord, 3 FaultWord) at address 16 * w + b. The bits that
-// carry a signal have a name; the rest read 0.
-struct SignalBit
-{
-    std::string_view name;
-    int word;
-    int bit;
-};
+// (0 InWord, 1 OutWord, 2 GateWord, 3 FaultWord) at address 16 * w + b, as the core's
+// table of signal bits names them. The bits without a name read 0.
+using SignalBit = vantor::SignalBit;
 std::span<const SignalBit> signalBits();
-inline constexpr int signalWords = 4;
+inline constexpr int signalWords = signalWordCount;
 inline constexpr int discreteInputCount = 16 * signalWords;
 
 // The coils (functions 1, 5 and 15) are the trainer's malfunctions, at the addresses of

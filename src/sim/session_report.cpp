@@ -1,5 +1,6 @@
 #include "session_report.h"
 
+#include "figures.h"
 #include "named_values.h"
 #include "session/journal.h"
 #include "svg_chart.h"
@@ -34,14 +35,6 @@ svg .grid { stroke: #ddd; stroke-width: 0.6; }
 svg .frame { fill: none; stroke: #888; stroke-width: 0.8; }
 @media print { h2 { break-after: avoid; } table, svg { break-inside: avoid; } }
 )";
-
-// Session time as minutes and seconds: "12:05".
-std::string clock(std::int64_t ms)
-{
-    const std::int64_t s = ms / 1000;
-    const std::int64_t rest = s % 60;
-    return std::to_string(s / 60) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
-}
 
 std::string seconds(std::int64_t ms)
 {
@@ -93,8 +86,8 @@ void writeReactions(const Review &review, std::ostream &out)
     }
     out << "<table><tr><th>malfunction</th><th>on at</th><th>reaction</th><th>after</th></tr>";
     for (const Review::Reaction &r : review.reactions) {
-        out << "<tr class=\"reaction\">" << cell(r.malfunction) << cell(clock(r.onsetMs), true)
-            << cell(r.afterMs ? r.input : "none")
+        out << "<tr class=\"reaction\">" << cell(r.malfunction)
+            << cell(sessionTimeText(r.onsetMs), true) << cell(r.afterMs ? r.input : "none")
             << cell(r.afterMs ? seconds(*r.afterMs) : "—", true) << "</tr>";
         // Under each, what it asked for; the time is the trainee's, jumps left out.
         out << "<tr class=\"expected\"><td></td><td colspan=\"3\">expected: "
@@ -112,7 +105,7 @@ void writePauses(const Review &review, std::ostream &out)
     }
     out << "<table><tr><th>from</th><th>length</th><th>cause</th></tr>";
     for (const Review::Pause &p : review.pauses) {
-        out << "<tr class=\"pause\">" << cell(clock(p.startMs), true)
+        out << "<tr class=\"pause\">" << cell(sessionTimeText(p.startMs), true)
             << cell(seconds(p.lengthMs) + (p.ended ? "" : ", to the end"), true) << cell(p.cause)
             << "</tr>";
     }
@@ -140,11 +133,11 @@ void writeBatches(const Review &review, std::ostream &out)
                 + " (" + scriptSeconds(b.bins[i].dosingMs) + ")";
         }
         out << "<tr class=\"batch\">" << cell(std::to_string(b.run), true)
-            << cell(std::to_string(b.batch), true) << cell(b.recipe) << cell(clock(b.startMs), true)
-            << cell(bins) << cell(seconds(b.mixerWaitMs), true)
-            << cell(seconds(b.additiveWaitMs), true) << cell(seconds(b.mixingMs), true)
-            << cell(seconds(b.unloadingMs), true) << cell(seconds(b.cycleMs), true)
-            << cell(seconds(b.idealMs), true)
+            << cell(std::to_string(b.batch), true) << cell(b.recipe)
+            << cell(sessionTimeText(b.startMs), true) << cell(bins)
+            << cell(seconds(b.mixerWaitMs), true) << cell(seconds(b.additiveWaitMs), true)
+            << cell(seconds(b.mixingMs), true) << cell(seconds(b.unloadingMs), true)
+            << cell(seconds(b.cycleMs), true) << cell(seconds(b.idealMs), true)
             << cell(b.pauses ? std::to_string(b.pauses) + " (" + seconds(b.pausedMs) + ")" : "0",
                     true)
             << cell(b.faults) << "</tr>";
@@ -169,8 +162,10 @@ void writeTrends(const ReplayedSession &s, std::ostream &out)
     for (int n = 1; n <= 7; ++n)
         oven.series.push_back(series(trend::setPoint(n), n == 1 ? "set points" : "", "#999", true));
     out << svgChart(oven);
-    out << svgChart(
-        {"Conveyor speed step", "0–6", s.endMs, {series(trend::speedStep, "step", "#27ae60")}});
+    ChartSeries steps = series(trend::speedStep, "step", "#27ae60");
+    for (auto &point : steps.points)
+        point.second = speedStepNumber(static_cast<int>(point.second));
+    out << svgChart({"Conveyor speed step", speedStepRange, s.endMs, {steps}});
 }
 
 void writeEvents(const ReplayedSession &s, std::ostream &out)
@@ -182,7 +177,7 @@ void writeEvents(const ReplayedSession &s, std::ostream &out)
     }
     out << "<table><tr><th>at</th><th>kind</th><th>what</th></tr>";
     for (const EventRecord &e : s.events)
-        out << "<tr class=\"event\">" << cell(clock(e.plantMs), true) << cell(e.kind)
+        out << "<tr class=\"event\">" << cell(sessionTimeText(e.plantMs), true) << cell(e.kind)
             << cell(e.text) << "</tr>";
     out << "</table>";
 }
@@ -199,10 +194,10 @@ void writeReportHtml(const ReplayedSession &s, const Review &review, std::ostrea
         << "</style></head><body>\n";
     out << "<h1>Training session " << htmlEscape(s.id) << "</h1>\n";
     out << "<p class=\"summary\">Score <span class=\"score\" id=\"score\">"
-        << scoreText(review.score) << "</span> / 100 &middot; session time " << clock(s.endMs)
-        << " &middot; <span id=\"batches\">" << s.batches.size() << "</span> batches made &middot; "
-        << review.reactions.size() << " malfunctions &middot; " << review.pauses.size()
-        << " pauses</p>\n";
+        << scoreText(review.score) << "</span> / 100 &middot; session time "
+        << sessionTimeText(s.endMs) << " &middot; <span id=\"batches\">" << s.batches.size()
+        << "</span> batches made &middot; " << review.reactions.size() << " malfunctions &middot; "
+        << review.pauses.size() << " pauses</p>\n";
     out << "<div class=\"columns\"><div>";
     writeScore(review, out);
     out << "</div><div>";

@@ -1,5 +1,7 @@
 #include "svg_chart.h"
 
+#include "figures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -44,14 +46,6 @@ std::string tickLabel(double v, double step)
     char text[32];
     std::snprintf(text, sizeof text, step < 1 ? "%.1f" : "%.0f",
                   std::abs(v) < step / 1e6 ? 0.0 : v);
-    return text;
-}
-
-std::string minutesLabel(double ms)
-{
-    const auto seconds = static_cast<long long>(ms / 1000);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", seconds / 60, seconds % 60);
     return text;
 }
 
@@ -122,7 +116,8 @@ std::string svgChart(const Chart &chart, int width, int height)
     const double everyMs = timeStep(endMs);
     for (double t = 0; t <= endMs; t += everyMs) {
         svg += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + fixed(x(t)) + "\" y=\""
-            + fixed(top + plotH + 14) + "\">" + minutesLabel(t) + "</text>";
+            + fixed(top + plotH + 14) + "\">" + sessionTimeText(static_cast<std::int64_t>(t))
+            + "</text>";
     }
     // Right-aligned, the last series rightmost; a series without a name shares the one before.
     std::string legend;

@@ -7,6 +7,9 @@
 //   downloads DIR         files the page downloads go to DIR
 //   downloaded N SECONDS  until N downloads have completed
 //   accept-dialogs        confirm() and alert() are answered "OK"
+//   texts SECONDS PATTERN SELECTOR   until there are elements that SELECTOR finds and the
+//                         text of every one matches the regular expression PATTERN (no
+//                         spaces); else the texts that do not are printed
 //   screenshot FILE       the page as a PNG
 // Exit status 0 when every step held, 1 at the first that did not (said on stderr), 2 for
 // a browser that cannot be reached.
@@ -173,6 +176,39 @@ bool truthy(const QJsonValue &v)
                        : !v.isNull() && !v.isUndefined();
 }
 
+// A string as a JavaScript literal.
+QString literal(const QString &text)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+bool textsMatch(Browser &browser, double seconds, const QString &pattern, const QString &selector)
+{
+    // The texts that do not match, or null while there are none to match.
+    const QString expression
+        = QStringLiteral("(() => { const all = [...document.querySelectorAll(%1)]"
+                         ".map((e) => e.textContent); const re = new RegExp(%2); "
+                         "return all.length ? all.filter((t) => !re.test(t)) : null; "
+                         "})()")
+              .arg(literal(selector), literal(pattern));
+    std::optional<QJsonValue> value;
+    const bool held = browser.until(
+        [&] {
+            value = browser.evaluate(expression);
+            return value && value->isArray() && value->toArray().isEmpty();
+        },
+        static_cast<int>(seconds * 1000));
+    if (!held)
+        std::fprintf(
+            stderr, "cdp-driver: within %g s, not every text of %s is /%s/: %s\n", seconds,
+            qPrintable(selector), qPrintable(pattern),
+            value && value->isArray()
+                ? QJsonDocument(value->toArray()).toJson(QJsonDocument::Compact).constData()
+                : "none there");
+    return held;
+}
+
 bool step(Browser &browser, const QString &line)
 {
     const QString verb = line.section(u' ', 0, 0);
@@ -223,6 +259,9 @@ bool step(Browser &browser, const QString &line)
                          qPrintable(expression));
         return held;
     }
+    if (verb == QLatin1String("texts"))
+        return textsMatch(browser, rest.section(u' ', 0, 0).toDouble(), rest.section(u' ', 1, 1),
+                          rest.section(u' ', 2));
     if (verb == QLatin1String("screenshot")) {
         const auto shot = browser.call(QStringLiteral("Page.captureScreenshot"),
                                        {{QStringLiteral("format"), QStringLiteral("png")}});

@@ -5,7 +5,9 @@
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
 # timeline and in the event journal; "Go back 30 s" takes the session back that far; the
 # trends are there as CSV, the batch records come down as a CSV file, and the review of the
-# running session shows its score. A request without the token, or with a wrong one, gets
+# running session shows its score. Session time reads as one clock (hours, minutes, seconds)
+# in the header, the timeline, the pending malfunctions, the journal, the records, the
+# charts and the review, and the speed step is counted from 1. A request without the token, or with a wrong one, gets
 # 401 and a line in the station's log that holds no token. Then a page of another server on
 # the same host (other-site, on another port) is opened in the same browser: the browser
 # sends that server no token, and the page's reads, posts and live connection to the console
@@ -93,18 +95,23 @@ start_browser || fail "no browser"
 text="(id) => document.getElementById(id).textContent"
 lamp="(name) => document.querySelector('[data-lamp=\"' + name + '\"]').dataset.lit === '1'"
 answer="() => document.querySelector('#answers li:first-child')"
+# Session time's one form, wherever the page shows it.
+clock='^\d+:\d\d:\d\d$'
 if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
 accept-dialogs
 downloads $downloads
 open $url
 wait 20 ($text)('link') === 'live'
 wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
+texts 20 $clock #now
+texts 20 ^[1-7]\sof\s7$ #s-step
 eval document.querySelector('[data-name=bin3_empty] button.on').click()
 wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
 wait 60 ($text)('s-bin3').includes('ПУСТ!')
 eval document.getElementById('delay').value = '600'
 eval document.querySelector('[data-name=feeder2] button.on').click()
 wait 20 [...document.querySelectorAll('#pending li')].some((li) => li.dataset.name === 'feeder2' && li.textContent.includes('feeder2 on at'))
+texts 5 \sat\s\d+:\d\d:\d\dcancel$ #pending li
 eval document.querySelector('#pending li[data-name=feeder2] button').click()
 wait 20 document.getElementById('pending-box').hidden
 eval document.getElementById('delay').value = '-5'
@@ -118,8 +125,10 @@ wait 5 [...document.querySelectorAll('#answers li code')].every((c) => !c.textCo
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+texts 5 $clock #events li time
 eval Console.tab('journal')
 wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
+texts 5 $clock #events-body td:first-child
 eval Console.tab('timeline')
 wait 60 now > 70000
 eval window.before = now
@@ -129,13 +138,17 @@ eval ($answer)().textContent
 wait 5 ($answer)().className === 'done' && now < window.before - 20000
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
+texts 5 $clock #charts text.axis[text-anchor=middle]
+wait 5 [...document.querySelectorAll('#charts .title')].some((t) => t.textContent.startsWith('Conveyor speed step (1–7)'))
 wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).then((t) => t.startsWith('session_s,weight_kg,oven_temperature_c,set_point_c,speed_step') && t.split('\\n').length > 10)
 eval Console.tab('records')
 wait 30 document.querySelectorAll('#batches-body tr').length > 0
+texts 5 $clock #batches-body td:nth-child(4), #batches-body td:nth-child(5)
 eval document.getElementById('batches-csv').click()
 downloaded 1 20
 eval Console.tab('review')
 wait 60 (document.getElementById('review-frame').contentDocument?.body?.textContent || '').includes('Score')
+wait 5 /session time \d+:\d\d:\d\d /.test(document.getElementById('review-frame').contentDocument.body.textContent)
 STEPS
     cat "$work/driver.log"
     fail "the console in the browser did not do what was asked"

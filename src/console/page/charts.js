@@ -9,7 +9,7 @@ const Charts = (() => {
     { title: 'Oven temperature', unit: '°C', series: [
       { column: 2, name: 'temperature', class: 's-temp' },
       { column: 3, name: 'set point', class: 's-set', step: true }] },
-    { title: 'Speed step', unit: '', integer: true, series: [{ column: 4, name: 'step', class: 's-step', step: true, offset: 1 }] },
+    { title: 'Conveyor speed step', unit: Figures.speedStepRange, integer: true, series: [{ column: 4, name: 'step', class: 's-step', step: true, shown: Figures.speedStep }] },
   ];
   const height = 190, margin = { left: 52, right: 16, top: 26, bottom: 24 };
   let box = null, range = null, onChange = null;
@@ -21,10 +21,8 @@ const Charts = (() => {
     return e;
   }
 
-  function clock(ms) {
-    const t = Math.round(ms / 1000), h = Math.floor(t / 3600), m = Math.floor(t / 60) % 60, s = t % 60;
-    return (h ? h + ':' + String(m).padStart(2, '0') : String(m)) + ':' + String(s).padStart(2, '0');
-  }
+  // A sample's value in the form the chart shows it.
+  const shown = (s, row) => (s.shown ? s.shown(row[s.column]) : row[s.column]);
 
   // Round steps for an axis from lo to hi, about `count` of them.
   function ticks(lo, hi, count) {
@@ -65,7 +63,7 @@ const Charts = (() => {
     const root = svg('svg', { class: 'chart', viewBox: `0 0 ${width} ${height}`, width, height });
     let lo = Infinity, hi = -Infinity;
     for (const row of rows) for (const s of chart.series) {
-      const v = row[s.column] + (s.offset || 0);
+      const v = shown(s, row);
       lo = Math.min(lo, v); hi = Math.max(hi, v);
     }
     if (!isFinite(lo)) { lo = 0; hi = 1; }
@@ -82,13 +80,13 @@ const Charts = (() => {
     }
     for (const t of timeTicks(x0, x1, Math.max(2, Math.floor(w / 90)))) {
       root.append(svg('line', { class: 'grid', x1: X(t), x2: X(t), y1: margin.top, y2: margin.top + h }));
-      root.append(svg('text', { class: 'axis', x: X(t), y: height - 6, 'text-anchor': 'middle' }, clock(t)));
+      root.append(svg('text', { class: 'axis', x: X(t), y: height - 6, 'text-anchor': 'middle' }, Figures.sessionTime(t)));
     }
     for (const s of chart.series) {
       const points = thin(rows, s.column, x0, x1, w);
       let d = '';
       points.forEach((row, i) => {
-        const x = X(row[0]).toFixed(1), y = Y(row[s.column] + (s.offset || 0)).toFixed(1);
+        const x = X(row[0]).toFixed(1), y = Y(shown(s, row)).toFixed(1);
         if (i === 0) d += `M${x},${y}`;
         else if (s.step) d += `H${x}V${y}`;
         else d += `L${x},${y}`;

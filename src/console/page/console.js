@@ -36,13 +36,6 @@ function typedSeconds(id, what, maxSeconds) {
 // The longest wait or jump of one line of the command language: a day.
 const longestStepSeconds = 86400;
 
-function clock(ms) {
-  const total = Math.floor(ms / 1000);
-  const h = Math.floor(total / 3600), m = Math.floor(total / 60) % 60, s = total % 60;
-  const mm = String(m).padStart(h ? 2 : 1, '0'), ss = String(s).padStart(2, '0');
-  return (h ? h + ':' : '') + mm + ':' + ss;
-}
-
 function el(tag, attrs = {}, ...children) {
   const e = document.createElement(tag);
   for (const [k, v] of Object.entries(attrs)) {
@@ -137,7 +130,7 @@ function onState(message) {
   if (message.trendsReset) trends = [];
   if (message.trends) trends.push(...message.trends);
   if (message.timeline) { timeline = message.timeline; drawTimeline(); }
-  $('now').textContent = clock(now);
+  $('now').textContent = Figures.sessionTime(now);
   const run = s.ended ? 'station closed' : !s.running ? 'idle' : s.paused ? 'paused' : 'producing';
   $('run-state').textContent = run;
   $('run-state').className = 'badge run-' + run.replace(' ', '-');
@@ -154,7 +147,7 @@ function onState(message) {
     el('span', { id: `s-bin${i + 1}` }, `bin ${i + 1}: `, el('b', {}, String(w)), ' kg',
       s.binCaptions[i] ? el('em', {}, ' ' + s.binCaptions[i]) : '')));
   $('s-oven').textContent = s.ovenTemperature;
-  $('s-step').textContent = `${s.speedStep + 1} of ${s.ovenSetPoints.length}`;
+  $('s-step').textContent = `${Figures.speedStep(s.speedStep)} of ${s.ovenSetPoints.length}`;
   $('s-setpoint').textContent = `${s.ovenSetPoints[s.speedStep] ?? '—'} °C`;
   drawLamps(s.lamps);
   markMalfunctions(s.malfunctions);
@@ -203,7 +196,7 @@ function markMalfunctions(on) {
 // withdraw it (with the others of its malfunction).
 function showPending(pending) {
   $('pending').replaceChildren(...pending.map((p) => el('li', { 'data-name': p.name },
-    `${p.name.replaceAll('_', ' ')} ${p.on ? 'on' : 'off'} at ${clock(now + p.inMs)}`,
+    `${p.name.replaceAll('_', ' ')} ${p.on ? 'on' : 'off'} at ${Figures.sessionTime(now + p.inMs)}`,
     el('button', { class: 'small', onclick: () => send(`malfunction ${p.name} cancel`) }, 'cancel'))));
   $('pending-box').hidden = pending.length === 0;
 }
@@ -226,13 +219,13 @@ function drawTimeline() {
   const rows = timeline.filter(([, kind]) => kindsShown.has(kind)).slice(-500).reverse();
   list.replaceChildren(...rows.map(([ms, kind, text]) => el('li', {
     class: 'kind-' + kind,
-    title: 'go back to ' + clock(ms),
+    title: 'go back to ' + Figures.sessionTime(ms),
     onclick: () => backtrack(ms, text),
-  }, el('time', {}, clock(ms)), el('span', { class: 'kind' }, kind), el('span', {}, text))));
+  }, el('time', {}, Figures.sessionTime(ms)), el('span', { class: 'kind' }, kind), el('span', {}, text))));
 }
 
 function backtrack(ms, text) {
-  if (!confirm(`Take the session back to ${clock(ms)} (${text})?\n` +
+  if (!confirm(`Take the session back to ${Figures.sessionTime(ms)} (${text})?\n` +
       'Everything after that moment is set aside as a branch.')) return;
   send(`backtrack ${seconds(ms)}`);
 }

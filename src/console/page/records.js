@@ -5,10 +5,6 @@
 (() => {
   const $ = (id) => document.getElementById(id);
   const secs = (ms) => (ms / 1000).toFixed(1);
-  const clock = (ms) => {
-    const t = Math.floor(ms / 1000);
-    return `${Math.floor(t / 60)}:${String(t % 60).padStart(2, '0')}`;
-  };
 
   function cell(text, cls) {
     const td = document.createElement('td');
@@ -61,7 +57,7 @@
       const tr = document.createElement('tr');
       const bins = b.bins.map((d, i) => d.used ? `${i + 1}: ${d.actualKg}/${d.targetKg} kg in ${secs(d.dosingMs)} s` : null)
         .filter(Boolean).join(', ');
-      tr.append(cell(b.run), cell(b.batch), cell(b.recipe), cell(clock(b.startMs)), cell(clock(b.endMs)),
+      tr.append(cell(b.run), cell(b.batch), cell(b.recipe), cell(Figures.sessionTime(b.startMs)), cell(Figures.sessionTime(b.endMs)),
         cell(bins), cell(secs(b.mixerWaitMs)), cell(secs(b.additiveWaitMs)), cell(secs(b.mixingMs)),
         cell(secs(b.unloadingMs)), cell(secs(b.cycleMs)), cell(b.pauses ? `${b.pauses} (${secs(b.pausedMs)} s)` : ''),
         cell(b.faults, b.faults ? 'bad' : ''));
@@ -80,7 +76,7 @@
     $('events-body').replaceChildren(...rows.map((e) => {
       const tr = document.createElement('tr');
       tr.className = 'event-' + e.kind;
-      tr.append(cell(clock(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(e.kind.replaceAll('_', ' ')), cell(e.text));
+      tr.append(cell(Figures.sessionTime(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(e.kind.replaceAll('_', ' ')), cell(e.text));
       return tr;
     }));
     $('events-empty').hidden = rows.length > 0;

@@ -2,6 +2,7 @@
 
 #include "../main_form.h"
 #include "plant.h"
+#include "signal_bits.h"
 
 namespace vantor {
 
@@ -12,9 +13,7 @@ void Mimic::ShowInputs()
     m_plant.ShownInWord = m_plant.InWord;
     // The "below high" and "packer can take" bits light their lamp when clear: the lamps
     // show "full" and "packer full".
-    constexpr unsigned litWhenClear = in::bit(in::PreBunker1BelowHigh)
-        | in::bit(in::PreBunker2BelowHigh) | in::bit(in::Bin1BelowHigh) | in::bit(in::Bin2BelowHigh)
-        | in::bit(in::PackerCanTake);
+    constexpr unsigned litWhenClear = litWhenClearMask(inWord);
     for (int bit = 0; bit < 16; ++bit) {
         m_c.inputLeds[static_cast<std::size_t>(bit)]->active
             = TestBit(bit, m_plant.InWord) != TestBit(bit, litWhenClear);
