@@ -14,6 +14,7 @@ packages=(
     chromium # the console's end-to-end test and screenshots, in a real browser
     libmodbus-dev mbpoll # the plant over Modbus TCP, and a client for its end-to-end test
     fonts-dejavu-core fonts-liberation2
+    dpkg-dev lintian systemd # the Debian package: dpkg-shlibdeps, lintian, systemd-analyze
 )
 
 missing=()
