@@ -72,7 +72,9 @@ IFS=: read -r _ _ uid _ _ home shell < <(getent passwd vantor)
     fail "the service is not enabled for the next boot"
 
 step "systemd-analyze verify"
-systemd-analyze verify "$unit"
+# It says an unknown key or a wrong value, and goes on with status 0.
+said=$(systemd-analyze verify "$unit" 2>&1) || fail "systemd-analyze verify failed: $said"
+[ -z "$said" ] || fail "systemd-analyze verify: $said"
 
 step "the installed vantor-sim on a scenario"
 mkdir "$work/sim"
