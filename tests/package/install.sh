@@ -32,9 +32,11 @@ fi
 work=$(mktemp -d)
 chmod 755 "$work"
 xvfb_pid=""
+station_pid=""
 cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    pkill -u vantor -x vantor-station 2>/dev/null || true
+    for pid in "$station_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     dpkg -P vantor-station >/dev/null 2>&1 || true
     if getent passwd vantor >/dev/null; then userdel vantor || true; fi
@@ -111,7 +113,8 @@ if ! timeout 30 xdotool search --sync --onlyvisible --name '^Vantor$' >/dev/null
     cat "$work/station.log"
     fail "the station's window did not appear"
 fi
-station_pid=$(pgrep -u vantor -x vantor-station) || fail "no vantor-station process of the user vantor"
+# The launcher became the station: the command's process under runuser.
+station_pid=$(pgrep -P "$runner_pid" -x vantor-station) || fail "no vantor-station under the service's command"
 grep -q '^vantor-station: console at http://127\.0\.0\.1:[1-9][0-9]*/?token=' "$work/station.log" &&
     grep -q '^vantor-station: Modbus TCP on 127\.0\.0\.1:[1-9][0-9]*, read only' "$work/station.log" ||
     { cat "$work/station.log"; fail "the console and Modbus did not start on loopback as configured"; }
@@ -124,6 +127,7 @@ step "stopped as systemd stops it: SIGTERM"
 kill -s TERM "$station_pid"
 status=0
 wait "$runner_pid" || status=$?
+station_pid=""
 [ "$status" -eq 0 ] || { cat "$work/station.log"; fail "the station ended with status $status on SIGTERM"; }
 [ "$(stat -c %U /var/lib/vantor/Vantor.ini 2>/dev/null)" = vantor ] ||
     { ls -la /var/lib/vantor; cat "$work/station.log"; fail "SIGTERM left no Vantor.ini of vantor's own in /var/lib/vantor"; }
