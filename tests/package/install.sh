@@ -3,7 +3,7 @@
 # and apt-get -f install, the unit checked by systemd-analyze, the installed vantor-sim on a
 # scenario, the installed station started once as the service starts it (its command line,
 # user, environment file and working directory, read off the installed unit) on a virtual
-# screen, stopped by SIGTERM, installed again over itself, removed, purged; after each step,
+# screen, stopped by SIGTERM, upgraded to a newer version, removed, purged; after each step,
 # what is there and what is not.
 #
 #   tests/package/install.sh PACKAGE.deb [SCREENSHOT.png]
@@ -135,11 +135,26 @@ ls -d /var/lib/vantor/sessions/*/ >/dev/null || fail "the run was not recorded u
 kill "$xvfb_pid"
 xvfb_pid=""
 
-step "installed again over itself: settings and data kept"
+step "upgraded to a newer version: settings and data kept"
+# The same package as the next version, as a plant PC gets an update.
+dpkg-deb -R "$deb" "$work/newer"
+sed -i 's/^Version: .*/&+1/' "$work/newer/DEBIAN/control"
+dpkg-deb -b --root-owner-group "$work/newer" "$work/newer.deb" >/dev/null
 cp /var/lib/vantor/Vantor.ini "$work/Vantor.ini"
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "installing over itself failed"; }
+uid_before=$(id -u vantor)
+dpkg -i "$work/newer.deb" >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "the upgrade failed"; }
+[[ $(dpkg-query -W -f='${Version}' vantor-station) == *+1 ]] || fail "the newer version is not installed"
 grep -qx 'VANTOR_CONSOLE=127.0.0.1:0' /etc/vantor/station.conf || fail "the settings file was replaced"
 cmp -s /var/lib/vantor/Vantor.ini "$work/Vantor.ini" || fail "Vantor.ini changed"
+[ "$(id -u vantor)" = "$uid_before" ] && [ "$(stat -c '%U %a' /var/lib/vantor)" = "vantor 700" ] ||
+    fail "the user or the directory changed"
+
+step "a wrong setting: a clear message and status 2, the station not started"
+status=0
+env VANTOR_MODBUS=1502 VANTOR_MODBUS_WRITABLE=maybe /usr/lib/vantor-station/kiosk \
+    >"$work/kiosk.log" 2>&1 || status=$?
+[ "$status" -eq 2 ] && grep -q "VANTOR_MODBUS_WRITABLE in /etc/vantor/station.conf is yes or no, not 'maybe'" \
+    "$work/kiosk.log" || { cat "$work/kiosk.log"; fail "a wrong setting gave status $status"; }
 
 step "removed: the data and the settings stay"
 dpkg -r vantor-station >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
