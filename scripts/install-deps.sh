@@ -15,6 +15,7 @@ packages=(
     libmodbus-dev mbpoll # the plant over Modbus TCP, and a client for its end-to-end test
     fonts-dejavu-core fonts-liberation2
     dpkg-dev lintian systemd # the Debian package: dpkg-shlibdeps, lintian, systemd-analyze
+    xserver-xorg-core xserver-xorg-video-dummy # the kiosk's own X server, without a screen
 )
 
 missing=()

@@ -3,8 +3,8 @@
 # and apt-get -f install, the unit checked by systemd-analyze, the installed vantor-sim on a
 # scenario, the installed station started once as the service starts it (its command line,
 # user, environment file and working directory, read off the installed unit) on a virtual
-# screen, stopped by SIGTERM, upgraded to a newer version, removed, purged; after each step,
-# what is there and what is not.
+# screen, stopped by SIGTERM, the kiosk once more with its own X server, upgraded to a newer
+# version, removed, purged; after each step, what is there and what is not.
 #
 #   tests/package/install.sh PACKAGE.deb [SCREENSHOT.png]
 #
@@ -16,6 +16,7 @@ set -euo pipefail
 deb=$(realpath "${1:?usage: tests/package/install.sh PACKAGE.deb [SCREENSHOT.png]}")
 screenshot=${2:+$(realpath "$2")}
 unit=/lib/systemd/system/vantor-station.service
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 fail() {
     echo "install.sh: $*" >&2
@@ -33,8 +34,11 @@ work=$(mktemp -d)
 chmod 755 "$work"
 xvfb_pid=""
 station_pid=""
+xorg_pid=""
 cleanup() {
-    for pid in "$station_pid" "$xvfb_pid"; do
+    # An X server the kiosk started is the station's child.
+    [ -n "$station_pid" ] && [ -z "$xorg_pid" ] && xorg_pid=$(pgrep -P "$station_pid" -x Xorg || true)
+    for pid in "$station_pid" "$xvfb_pid" "$xorg_pid"; do
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
@@ -134,6 +138,43 @@ station_pid=""
 ls -d /var/lib/vantor/sessions/*/ >/dev/null || fail "the run was not recorded under sessions/"
 kill "$xvfb_pid"
 xvfb_pid=""
+
+step "the kiosk's own X server, the dummy video driver standing in for the PC's card"
+# As root, which may name an X configuration; the service's user gets the screen from its
+# console session instead. Stopped as the unit stops it: SIGTERM to the station alone, whose
+# shutdown runs while its X server stands.
+kiosk_dir=$work/kiosk
+mkdir -p "$kiosk_dir/run" "$kiosk_dir/station"
+chmod 700 "$kiosk_dir/run"
+number=$((200 + $$ % 100))
+(unset DISPLAY XAUTHORITY && cd "$kiosk_dir/station" && RUNTIME_DIRECTORY=$kiosk_dir/run exec /usr/lib/vantor-station/kiosk \
+    ":$number" -config "$here/dummy-screen.conf" -logfile "$kiosk_dir/run/Xorg.log" -noreset \
+    >"$kiosk_dir/station.log" 2>&1) &
+station_pid=$!
+# The server takes a moment to come up, and xdotool gives up at once on a display not there.
+shown=""
+for _ in $(seq 120); do
+    if DISPLAY=:$number XAUTHORITY=$kiosk_dir/run/xauthority \
+        xdotool search --onlyvisible --name '^Vantor$' >/dev/null 2>&1; then
+        shown=1
+        break
+    fi
+    sleep 0.25
+done
+if [ -z "$shown" ]; then
+    cat "$kiosk_dir/station.log" "$kiosk_dir/run/Xorg.log"
+    fail "the station's window did not appear on the kiosk's X server"
+fi
+# The kiosk became the station, whose child the X server now is.
+xorg_pid=$(pgrep -P "$station_pid" -x Xorg) || fail "no X server under the kiosk's station"
+kill -s TERM "$station_pid"
+status=0
+wait "$station_pid" || status=$?
+station_pid=""
+kill "$xorg_pid"
+xorg_pid=""
+[ "$status" -eq 0 ] && [ ! -e "$kiosk_dir/station/vantor.sock" ] ||
+    { cat "$kiosk_dir/station.log"; fail "the station on the kiosk's X server did not end well: $status"; }
 
 step "upgraded to a newer version: settings and data kept"
 # The same package as the next version, as a plant PC gets an update.
