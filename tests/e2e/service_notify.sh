@@ -74,19 +74,26 @@ station_ended "$work/station"
 wait_for_count STOPPING=1 1 0
 [ "$(received READY=1 | wc -l)" -eq 1 ] || { echo "READY=1 more than once"; exit 1; }
 
-# The priority, read off the journal's stream: a bad option is an error (<3>).
-message="vantor-station: --speed wants a positive number"
+# The priority, read off the journal's stream: Modbus serving is a notice (<5>), a bad option an
+# error (<3>). The first start ends by itself once its picture is taken.
+mkdir "$work/priority"
 for stream in journal other; do
-    : >"$work/stderr"
-    identity=$(stat -c '%d:%i' "$work/stderr")
-    [ "$stream" = other ] && identity="${identity%:*}:1"
-    status=0
-    JOURNAL_STREAM=$identity "$station_binary" --speed 0 2>"$work/stderr" || status=$?
-    expected=$message
-    [ "$stream" = journal ] && expected="<3>$message"
-    if [ "$status" -ne 2 ] || [ "$(cat "$work/stderr")" != "$expected" ]; then
-        echo "on the $stream stream: status $status, '$(cat "$work/stderr")', expected '$expected'"
-        exit 1
-    fi
+    for case in "5 0 Modbus TCP on 127.0.0.1:" "3 2 --speed wants a positive number"; do
+        read -r priority expected_status text <<<"$case"
+        options=(--dir "$work/priority" --modbus 0 --screenshot "$work/priority.png")
+        [ "$priority" = 3 ] && options=(--speed 0)
+        : >"$work/stderr"
+        identity=$(stat -c '%d:%i' "$work/stderr")
+        [ "$stream" = other ] && identity="${identity%:*}:1" && priority=""
+        status=0
+        JOURNAL_STREAM=$identity timeout 60 "$station_binary" "${options[@]}" 2>"$work/stderr" ||
+            status=$?
+        line="${priority:+<$priority>}vantor-station: $text"
+        if [ "$status" -ne "$expected_status" ] || ! grep -qF -x -e "$line" <(cut -c1-${#line} "$work/stderr"); then
+            echo "on the $stream stream: status $status, no line starting '$line' in:"
+            cat "$work/stderr"
+            exit 1
+        fi
+    done
 done
 echo "READY=1, WATCHDOG=1 every $interval_ms ms but none for $silence ms while the loop was held for $held ms, STOPPING=1; priorities on the journal's stream only"
