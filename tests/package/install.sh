@@ -191,11 +191,14 @@ cmp -s /var/lib/vantor/Vantor.ini "$work/Vantor.ini" || fail "Vantor.ini changed
     fail "the user or the directory changed"
 
 step "a wrong setting: a clear message and status 2, the station not started"
+# Its standard error the journal's stream, as under the service: the message is an error.
 status=0
-env VANTOR_MODBUS=1502 VANTOR_MODBUS_WRITABLE=maybe /usr/lib/vantor-station/kiosk \
-    >"$work/kiosk.log" 2>&1 || status=$?
-[ "$status" -eq 2 ] && grep -q "VANTOR_MODBUS_WRITABLE in /etc/vantor/station.conf is yes or no, not 'maybe'" \
-    "$work/kiosk.log" || { cat "$work/kiosk.log"; fail "a wrong setting gave status $status"; }
+: >"$work/kiosk.log"
+env VANTOR_MODBUS=1502 VANTOR_MODBUS_WRITABLE=maybe JOURNAL_STREAM="$(stat -c '%d:%i' "$work/kiosk.log")" \
+    /usr/lib/vantor-station/kiosk 2>"$work/kiosk.log" || status=$?
+[ "$status" -eq 2 ] &&
+    grep -qx "<3>vantor-kiosk: VANTOR_MODBUS_WRITABLE in /etc/vantor/station.conf is yes or no, not 'maybe'" \
+        "$work/kiosk.log" || { cat "$work/kiosk.log"; fail "a wrong setting gave status $status"; }
 
 step "removed: the data and the settings stay"
 dpkg -r vantor-station >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -r failed"; }
