@@ -14,6 +14,8 @@ packages=(
     chromium # the console's end-to-end test and screenshots, in a real browser
     libmodbus-dev mbpoll # the plant over Modbus TCP, and a client for its end-to-end test
     fonts-dejavu-core fonts-liberation2
+    dpkg-dev lintian systemd # the Debian package: dpkg-shlibdeps, lintian, systemd-analyze
+    xserver-xorg-core xserver-xorg-video-dummy # the kiosk's own X server, without a screen
 )
 
 missing=()

@@ -23,6 +23,12 @@ for preset in default asan; do
     ctest --preset "$preset"
     if [ "$preset" = default ]; then
         bash scripts/check-tidy.sh build || failed+=(tidy)
+        # The Debian package from this build, installed, run, removed and purged here.
+        echo "== package"
+        started=$SECONDS
+        { bash scripts/package.sh && bash tests/package/install.sh build/package/vantor-station_*_amd64.deb; } ||
+            failed+=(package)
+        echo "== package: $((SECONDS - started)) s"
     fi
 done
 

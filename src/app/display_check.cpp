@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "service_manager.h"
+
 namespace {
 
 [[noreturn]] void noDisplay(const QByteArray &display)
@@ -16,10 +18,12 @@ namespace {
     constexpr char whatToDo[]
         = "start it with scripts/run.sh, which makes a screen of its own, or set DISPLAY to a "
           "running X server";
+    const char *error = vantor::service::priorityPrefix(vantor::service::Priority::Error);
     if (display.isEmpty())
-        std::fprintf(stderr, "vantor-station: no display to show the panel on: %s\n", whatToDo);
+        std::fprintf(stderr, "%svantor-station: no display to show the panel on: %s\n", error,
+                     whatToDo);
     else
-        std::fprintf(stderr, "vantor-station: cannot open the display %s: %s\n",
+        std::fprintf(stderr, "%svantor-station: cannot open the display %s: %s\n", error,
                      display.constData(), whatToDo);
     std::fflush(stderr);
     std::_Exit(2);

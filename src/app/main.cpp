@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "modbus_listener.h"
 #include "records/record_keeper.h"
 #include "running_panel.h"
+#include "service_manager.h"
 #include "session/files_aside.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -32,6 +34,8 @@
 #include "station.h"
 
 namespace {
+
+namespace service = vantor::service;
 
 struct Options
 {
@@ -87,12 +91,14 @@ Options parseOptions(const QApplication &app)
     bool ok = false;
     o.speed = parser.value(speed).toDouble(&ok);
     if (!ok || o.speed <= 0) {
-        std::fprintf(stderr, "vantor-station: --speed wants a positive number\n");
+        std::fprintf(stderr, "%svantor-station: --speed wants a positive number\n",
+                     service::priorityPrefix(service::Priority::Error));
         std::exit(2);
     }
     o.workDir = QDir(parser.value(dir)).absolutePath();
     if (!QDir(o.workDir).exists()) {
-        std::fprintf(stderr, "vantor-station: no such directory: %s\n", qPrintable(o.workDir));
+        std::fprintf(stderr, "%svantor-station: no such directory: %s\n",
+                     service::priorityPrefix(service::Priority::Error), qPrintable(o.workDir));
         std::exit(2);
     }
     o.screenshot = parser.value(screenshot);
@@ -101,7 +107,8 @@ Options parseOptions(const QApplication &app)
         o.console = vantor::console::parseListenAddress(parser.value(console),
                                                         parser.isSet(allowRemote), error);
         if (!o.console) {
-            std::fprintf(stderr, "vantor-station: %s\n", qPrintable(error));
+            std::fprintf(stderr, "%svantor-station: %s\n",
+                         service::priorityPrefix(service::Priority::Error), qPrintable(error));
             std::exit(2);
         }
     }
@@ -110,13 +117,15 @@ Options parseOptions(const QApplication &app)
         o.modbus = vantor::modbus::endpointOption(parser.value(modbus).toStdString(),
                                                   parser.isSet(modbusAllowRemote), error);
         if (!o.modbus) {
-            std::fprintf(stderr, "vantor-station: --modbus: %s\n", error.c_str());
+            std::fprintf(stderr, "%svantor-station: --modbus: %s\n",
+                         service::priorityPrefix(service::Priority::Error), error.c_str());
             std::exit(2);
         }
     } else if (parser.isSet(modbusWritable) || parser.isSet(modbusAllowRemote)) {
         std::fprintf(
             stderr,
-            "vantor-station: --modbus-writable and --modbus-allow-remote go with --modbus\n");
+            "%svantor-station: --modbus-writable and --modbus-allow-remote go with --modbus\n",
+            service::priorityPrefix(service::Priority::Error));
         std::exit(2);
     }
     o.modbusWritable = parser.isSet(modbusWritable);
@@ -153,10 +162,12 @@ int main(int argc, char *argv[])
         modbus = std::make_unique<vantor::ModbusListener>(*options.modbus);
         std::string error;
         if (!modbus->listen(error)) {
-            std::fprintf(stderr, "vantor-station: %s\n", error.c_str());
+            std::fprintf(stderr, "%svantor-station: %s\n",
+                         service::priorityPrefix(service::Priority::Error), error.c_str());
             return 2;
         }
-        std::fprintf(stderr, "vantor-station: Modbus TCP on %s, %s\n", modbus->address().c_str(),
+        std::fprintf(stderr, "%svantor-station: Modbus TCP on %s, %s\n",
+                     service::priorityPrefix(service::Priority::Notice), modbus->address().c_str(),
                      options.modbusWritable ? "coils writable" : "read only");
     }
 
@@ -164,7 +175,8 @@ int main(int argc, char *argv[])
     // before the session copies them and the station starts on them.
     if (const std::string said = vantor::session::putBackAtStart(options.workDir.toStdString());
         !said.empty())
-        std::fprintf(stderr, "vantor-station: %s\n", said.c_str());
+        std::fprintf(stderr, "%svantor-station: %s\n",
+                     service::priorityPrefix(service::Priority::Warning), said.c_str());
     std::string sessionProblem;
     const std::unique_ptr<vantor::Journal> journal
         = beginSession(options.workDir.toStdString(), sessionProblem);
@@ -184,7 +196,10 @@ int main(int argc, char *argv[])
         window.errorBox()->showMessage(QString::fromStdString(sessionProblem));
     window.show();
     // Stopped from outside: the shutdown of a window closed by other means than OFF.
-    SignalShutdown stopSignals([&window] { window.close(); });
+    SignalShutdown stopSignals([&window] {
+        service::notify("STOPPING=1");
+        window.close();
+    });
 
     if (!options.screenshot.isEmpty()) {
         // A couple of ticks in, so that the picture shows the running station. The
@@ -202,7 +217,8 @@ int main(int argc, char *argv[])
     const auto command = [&panel](const std::string &line) { return panel.command(line); };
     vantor::ControlSocket control(socketPath, command);
     if (!control.listen())
-        std::fprintf(stderr, "vantor-station: no control socket: %s\n",
+        std::fprintf(stderr, "%svantor-station: no control socket: %s\n",
+                     service::priorityPrefix(service::Priority::Warning),
                      qPrintable(control.errorString()));
 
     // The trainer's console, when asked for: the same commands from a browser.
@@ -216,7 +232,8 @@ int main(int argc, char *argv[])
             panel.station(), command, sessionMs, vantor::console::AccessToken::generate(),
             journal ? journal->path() : std::string(), vantor::console::ConsoleServer::Limits{});
         if (!console->listen(options.console->host, options.console->port)) {
-            std::fprintf(stderr, "vantor-station: no console: %s\n",
+            std::fprintf(stderr, "%svantor-station: no console: %s\n",
+                         service::priorityPrefix(service::Priority::Error),
                          qPrintable(console->errorString()));
             return 2;
         }
@@ -232,7 +249,9 @@ int main(int argc, char *argv[])
                          [&panel, &console](bool anotherHistory) {
                              console->followStation(panel.station(), anotherHistory);
                          });
-        std::fprintf(stderr, "vantor-station: console at %s\n", qPrintable(console->address()));
+        std::fprintf(stderr, "%svantor-station: console at %s\n",
+                     service::priorityPrefix(service::Priority::Notice),
+                     qPrintable(console->address()));
     }
 
     // Read between the station's ticks, as it stands; a coil written is an event of the
@@ -242,6 +261,16 @@ int main(int argc, char *argv[])
             {[&panel] { return panel.station().ended() ? nullptr : &panel.station(); },
              [&panel](const std::function<void()> &change) { panel.window().operate(change); },
              options.modbusWritable});
+
+    // The service manager hears that the panel is up at the first turn of its event loop,
+    // and then from that loop at half the watchdog's period: a loop that hangs stops the
+    // pings, and the manager restarts the station.
+    QTimer watchdog;
+    if (const auto interval = service::watchdogInterval()) {
+        QObject::connect(&watchdog, &QTimer::timeout, [] { service::notify("WATCHDOG=1"); });
+        watchdog.start(*interval);
+    }
+    QTimer::singleShot(0, &app, [] { service::notify("READY=1"); });
 
     panel.clock().start();
     return app.exec();
