@@ -22,46 +22,29 @@ std::string textOf(const V &v)
     return t ? *t : std::string();
 }
 
-template <std::string R::*Member>
-BatchField textField(const char *column, const char *json, const char *label, BatchField::Form form,
-                     bool shown)
+// Where the record keeps a field.
+struct Access
 {
-    return {column,
-            column,
-            json,
-            label,
-            form,
-            shown,
-            [](const R &r) { return V(r.*Member); },
+    BatchValue (*get)(const BatchRecord &);
+    void (*set)(BatchRecord &, const BatchValue &);
+};
+
+template <std::string R::*Member> Access asText()
+{
+    return {[](const R &r) { return V(r.*Member); },
             [](R &r, const V &v) { r.*Member = textOf(v); }};
 }
 
-template <typename T, T R::*Member>
-BatchField numberField(const char *column, const char *csv, const char *json, const char *label,
-                       BatchField::Form form)
+template <typename T, T R::*Member> Access asNumber()
 {
-    return {column,
-            csv,
-            json,
-            label,
-            form,
-            true,
-            [](const R &r) { return V(std::int64_t{r.*Member}); },
+    return {[](const R &r) { return V(std::int64_t{r.*Member}); },
             [](R &r, const V &v) { r.*Member = static_cast<T>(numberOf(v)); }};
 }
 
 // A bin's field: nothing when the recipe leaves the bin out; any value makes it used.
-template <std::size_t Bin, typename T, T BinDose::*Member>
-BatchField binField(const char *column, const char *csv, const char *json, const char *label,
-                    BatchField::Form form)
+template <std::size_t Bin, typename T, T BinDose::*Member> Access inBin()
 {
-    return {column,
-            csv,
-            json,
-            label,
-            form,
-            true,
-            [](const R &r) {
+    return {[](const R &r) {
                 const BinDose &d = r.bins[Bin];
                 return d.used ? V(std::int64_t{d.*Member}) : V();
             },
@@ -72,38 +55,44 @@ BatchField binField(const char *column, const char *csv, const char *json, const
             }};
 }
 
-// Column, CSV header (the column's own for a text), JSON key, label, form.
+BatchField field(const char *column, const char *csv, const char *json, const char *label,
+                 BatchField::Form form, bool shown, Access access)
+{
+    return {column, csv, json, label, form, shown, access.get, access.set};
+}
+
+// Column, CSV header, JSON key, label, form, shown in the tables, where the record keeps it.
 // clang-format off
 const BatchField fields[] = {
-    textField<&R::session>("session", "session", "session", text, false),
-    numberField<int, &R::run>("run", "run", "run", "run", count),
-    textField<&R::recipe>("recipe", "recipe", "recipe", text, true),
-    numberField<int, &R::batch>("batch", "batch", "batch", "batch", count),
-    numberField<std::int64_t, &R::startMs>("start_ms", "start_ms", "startMs", "start", plantTime),
-    numberField<std::int64_t, &R::endMs>("end_ms", "end_ms", "endMs", "end", plantTime),
-    textField<&R::startWall>("start_wall", "startWall", "started (UTC)", wall, false),
-    textField<&R::endWall>("end_wall", "endWall", "ended (UTC)", wall, false),
-    binField<0, int, &BinDose::targetKg>("target1", "target1_kg", "target1Kg", "bin 1 target kg", kg),
-    binField<0, int, &BinDose::actualKg>("actual1", "actual1_kg", "actual1Kg", "bin 1 kg", kg),
-    binField<0, std::int64_t, &BinDose::dosingMs>("dosing1_ms", "dosing1_ms", "dosing1Ms", "bin 1 dosing s", duration),
-    binField<1, int, &BinDose::targetKg>("target2", "target2_kg", "target2Kg", "bin 2 target kg", kg),
-    binField<1, int, &BinDose::actualKg>("actual2", "actual2_kg", "actual2Kg", "bin 2 kg", kg),
-    binField<1, std::int64_t, &BinDose::dosingMs>("dosing2_ms", "dosing2_ms", "dosing2Ms", "bin 2 dosing s", duration),
-    binField<2, int, &BinDose::targetKg>("target3", "target3_kg", "target3Kg", "bin 3 target kg", kg),
-    binField<2, int, &BinDose::actualKg>("actual3", "actual3_kg", "actual3Kg", "bin 3 kg", kg),
-    binField<2, std::int64_t, &BinDose::dosingMs>("dosing3_ms", "dosing3_ms", "dosing3Ms", "bin 3 dosing s", duration),
-    binField<3, int, &BinDose::targetKg>("target4", "target4_kg", "target4Kg", "bin 4 target kg", kg),
-    binField<3, int, &BinDose::actualKg>("actual4", "actual4_kg", "actual4Kg", "bin 4 kg", kg),
-    binField<3, std::int64_t, &BinDose::dosingMs>("dosing4_ms", "dosing4_ms", "dosing4Ms", "bin 4 dosing s", duration),
-    numberField<std::int64_t, &R::mixerWaitMs>("mixer_wait_ms", "mixer_wait_ms", "mixerWaitMs", "mixer wait s", duration),
-    numberField<std::int64_t, &R::additiveWaitMs>("additive_wait_ms", "additive_wait_ms", "additiveWaitMs", "additive wait s", duration),
-    numberField<std::int64_t, &R::mixingMs>("mixing_ms", "mixing_ms", "mixingMs", "mixing s", duration),
-    numberField<std::int64_t, &R::unloadingMs>("unloading_ms", "unloading_ms", "unloadingMs", "unloading s", duration),
-    numberField<std::int64_t, &R::cycleMs>("cycle_ms", "cycle_ms", "cycleMs", "cycle s", duration),
-    numberField<std::int64_t, &R::idealMs>("ideal_ms", "ideal_ms", "idealMs", "ideal s", duration),
-    numberField<int, &R::pauses>("pauses", "pauses", "pauses", "pauses", count),
-    numberField<std::int64_t, &R::pausedMs>("paused_ms", "paused_ms", "pausedMs", "paused s", duration),
-    textField<&R::faults>("faults", "faults", "faults", text, true),
+    field("session", "session", "session", "session", text, false, asText<&R::session>()),
+    field("run", "run", "run", "run", count, true, asNumber<int, &R::run>()),
+    field("recipe", "recipe", "recipe", "recipe", text, true, asText<&R::recipe>()),
+    field("batch", "batch", "batch", "batch", count, true, asNumber<int, &R::batch>()),
+    field("start_ms", "start_ms", "startMs", "start", plantTime, true, asNumber<std::int64_t, &R::startMs>()),
+    field("end_ms", "end_ms", "endMs", "end", plantTime, true, asNumber<std::int64_t, &R::endMs>()),
+    field("start_wall", "start_wall", "startWall", "started (UTC)", wall, false, asText<&R::startWall>()),
+    field("end_wall", "end_wall", "endWall", "ended (UTC)", wall, false, asText<&R::endWall>()),
+    field("target1", "target1_kg", "target1Kg", "bin 1 target kg", kg, true, inBin<0, int, &BinDose::targetKg>()),
+    field("actual1", "actual1_kg", "actual1Kg", "bin 1 kg", kg, true, inBin<0, int, &BinDose::actualKg>()),
+    field("dosing1_ms", "dosing1_ms", "dosing1Ms", "bin 1 dosing s", duration, true, inBin<0, std::int64_t, &BinDose::dosingMs>()),
+    field("target2", "target2_kg", "target2Kg", "bin 2 target kg", kg, true, inBin<1, int, &BinDose::targetKg>()),
+    field("actual2", "actual2_kg", "actual2Kg", "bin 2 kg", kg, true, inBin<1, int, &BinDose::actualKg>()),
+    field("dosing2_ms", "dosing2_ms", "dosing2Ms", "bin 2 dosing s", duration, true, inBin<1, std::int64_t, &BinDose::dosingMs>()),
+    field("target3", "target3_kg", "target3Kg", "bin 3 target kg", kg, true, inBin<2, int, &BinDose::targetKg>()),
+    field("actual3", "actual3_kg", "actual3Kg", "bin 3 kg", kg, true, inBin<2, int, &BinDose::actualKg>()),
+    field("dosing3_ms", "dosing3_ms", "dosing3Ms", "bin 3 dosing s", duration, true, inBin<2, std::int64_t, &BinDose::dosingMs>()),
+    field("target4", "target4_kg", "target4Kg", "bin 4 target kg", kg, true, inBin<3, int, &BinDose::targetKg>()),
+    field("actual4", "actual4_kg", "actual4Kg", "bin 4 kg", kg, true, inBin<3, int, &BinDose::actualKg>()),
+    field("dosing4_ms", "dosing4_ms", "dosing4Ms", "bin 4 dosing s", duration, true, inBin<3, std::int64_t, &BinDose::dosingMs>()),
+    field("mixer_wait_ms", "mixer_wait_ms", "mixerWaitMs", "mixer wait s", duration, true, asNumber<std::int64_t, &R::mixerWaitMs>()),
+    field("additive_wait_ms", "additive_wait_ms", "additiveWaitMs", "additive wait s", duration, true, asNumber<std::int64_t, &R::additiveWaitMs>()),
+    field("mixing_ms", "mixing_ms", "mixingMs", "mixing s", duration, true, asNumber<std::int64_t, &R::mixingMs>()),
+    field("unloading_ms", "unloading_ms", "unloadingMs", "unloading s", duration, true, asNumber<std::int64_t, &R::unloadingMs>()),
+    field("cycle_ms", "cycle_ms", "cycleMs", "cycle s", duration, true, asNumber<std::int64_t, &R::cycleMs>()),
+    field("ideal_ms", "ideal_ms", "idealMs", "ideal s", duration, true, asNumber<std::int64_t, &R::idealMs>()),
+    field("pauses", "pauses", "pauses", "pauses", count, true, asNumber<int, &R::pauses>()),
+    field("paused_ms", "paused_ms", "pausedMs", "paused s", duration, true, asNumber<std::int64_t, &R::pausedMs>()),
+    field("faults", "faults", "faults", "faults", text, true, asText<&R::faults>()),
 };
 // clang-format on
 
