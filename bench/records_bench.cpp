@@ -1,7 +1,9 @@
 // What the records cost: an hour of production observed by the record keeper, with its
-// batch rows and events written to Journal.db as they happen.
+// batch rows and events written to Journal.db as they happen, and the writing of one
+// event's rows alone.
 #include "recipe_db.h"
 #include "records/journal_db_reader.h"
+#include "records/journal_db_writer.h"
 #include "records/record_keeper.h"
 #include "script_runner.h"
 
@@ -53,3 +55,25 @@ static void BM_RecordedProducingHour(benchmark::State &state)
     std::filesystem::remove_all(work);
 }
 BENCHMARK(BM_RecordedProducingHour)->Unit(benchmark::kMillisecond);
+
+// One station event that ends a batch: its batch row and its event row, committed together.
+static void BM_BatchEndWritten(benchmark::State &state)
+{
+    const std::string work = freshDir();
+    JournalDbWriter writer(work + "/Journal.db", [](const std::string &) {});
+    writer.beginSession("bench", wallClockNow());
+    BatchRecord b;
+    b.session = "bench";
+    b.recipe = "СМЕСЬ";
+    b.bins[0] = {true, 40, 40, 20000};
+    b.bins[2] = {true, 20, 20, 10000};
+    b.startWall = b.endWall = wallClockNow();
+    for (auto _ : state) {
+        ++b.batch;
+        writer.addBatch(b);
+        writer.addEvent({"bench", b.batch, b.endWall, eventKind::runEnded, "1 batch made"});
+        writer.commit();
+    }
+    std::filesystem::remove_all(work);
+}
+BENCHMARK(BM_BatchEndWritten)->Unit(benchmark::kMicrosecond);
