@@ -1,6 +1,8 @@
 // What taking a recorded session back costs: the station rebuilt from the starting files
-// and three hours of journal replayed. The budget is one second.
+// and three hours of journal replayed, with Journal.db's records kept or not (kept, the
+// replay's rows replace the live ones). The budget is one second.
 #include "recipe_db.h"
+#include "records/record_keeper.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -43,9 +45,12 @@ static void BM_BacktrackThreeHourSession(benchmark::State &state)
     const std::string folder = freshDir() + "/session";
     bench::writeRecipes(work + "/Recepts.edb", 100);
     Journal journal(session::begin(work, folder));
+    RecordKeeper records(work + "/Journal.db", "bench", &journal);
     std::ostringstream out;
     ScriptRunner runner(work, out);
     runner.setJournal(&journal);
+    if (state.range(0))
+        runner.setObserver(&records);
     std::istringstream shift(threeHourShift());
     if (runner.run(shift) != 0)
         return state.SkipWithError(("the shift does not run: " + out.str()).c_str());
@@ -59,4 +64,9 @@ static void BM_BacktrackThreeHourSession(benchmark::State &state)
     std::filesystem::remove_all(work);
     std::filesystem::remove_all(std::filesystem::path(folder).parent_path());
 }
-BENCHMARK(BM_BacktrackThreeHourSession)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_BacktrackThreeHourSession)
+    ->ArgName("records")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);

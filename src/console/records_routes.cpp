@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "records/batch_fields.h"
 #include "records/journal_db_reader.h"
 #include "records/review_rules.h"
 #include "session_list.h"
@@ -31,38 +32,46 @@ QJsonObject sessionJson(const SessionInfo &s)
             {QStringLiteral("events"), s.events}};
 }
 
-QJsonObject batchJson(const BatchRecord &b)
+QJsonObject batchJson(const BatchRecord &b, bool branches)
 {
-    QJsonArray bins;
-    for (const BinDose &d : b.bins)
-        bins.append(QJsonObject{{QStringLiteral("used"), d.used},
-                                {QStringLiteral("targetKg"), d.targetKg},
-                                {QStringLiteral("actualKg"), d.actualKg},
-                                {QStringLiteral("dosingMs"), static_cast<qint64>(d.dosingMs)}});
-    return {{QStringLiteral("run"), b.run},
-            {QStringLiteral("recipe"), text(b.recipe)},
-            {QStringLiteral("batch"), b.batch},
-            {QStringLiteral("startMs"), static_cast<qint64>(b.startMs)},
-            {QStringLiteral("endMs"), static_cast<qint64>(b.endMs)},
-            {QStringLiteral("startWall"), text(b.startWall)},
-            {QStringLiteral("endWall"), text(b.endWall)},
-            {QStringLiteral("bins"), bins},
-            {QStringLiteral("mixerWaitMs"), static_cast<qint64>(b.mixerWaitMs)},
-            {QStringLiteral("additiveWaitMs"), static_cast<qint64>(b.additiveWaitMs)},
-            {QStringLiteral("mixingMs"), static_cast<qint64>(b.mixingMs)},
-            {QStringLiteral("unloadingMs"), static_cast<qint64>(b.unloadingMs)},
-            {QStringLiteral("cycleMs"), static_cast<qint64>(b.cycleMs)},
-            {QStringLiteral("pauses"), b.pauses},
-            {QStringLiteral("pausedMs"), static_cast<qint64>(b.pausedMs)},
-            {QStringLiteral("faults"), text(b.faults)}};
+    QJsonObject row;
+    for (const BatchField &f : batchFields()) {
+        const BatchValue value = f.get(b);
+        const QString key = QLatin1String(f.json);
+        if (const auto *n = std::get_if<std::int64_t>(&value))
+            row.insert(key, static_cast<qint64>(*n));
+        else if (const auto *t = std::get_if<std::string>(&value))
+            row.insert(key, text(*t));
+        else
+            row.insert(key, QJsonValue::Null);
+    }
+    if (branches)
+        row.insert(QStringLiteral("branch"), b.branch);
+    return row;
 }
 
-QJsonObject eventJson(const EventRecord &e)
+// The fields a table of batches shows, in order: key, label and form.
+QJsonArray shownBatchFields()
 {
-    return {{QStringLiteral("plantMs"), static_cast<qint64>(e.plantMs)},
-            {QStringLiteral("wall"), text(e.wall)},
-            {QStringLiteral("kind"), text(e.kind)},
-            {QStringLiteral("text"), text(e.text)}};
+    QJsonArray list;
+    for (const BatchField &f : batchFields()) {
+        if (f.shown)
+            list.append(QJsonObject{{QStringLiteral("key"), QLatin1String(f.json)},
+                                    {QStringLiteral("label"), QLatin1String(f.label)},
+                                    {QStringLiteral("form"), QLatin1String(formName(f.form))}});
+    }
+    return list;
+}
+
+QJsonObject eventJson(const EventRecord &e, bool branches)
+{
+    QJsonObject row{{QStringLiteral("plantMs"), static_cast<qint64>(e.plantMs)},
+                    {QStringLiteral("wall"), text(e.wall)},
+                    {QStringLiteral("kind"), text(e.kind)},
+                    {QStringLiteral("text"), text(e.text)}};
+    if (branches)
+        row.insert(QStringLiteral("branch"), e.branch);
+    return row;
 }
 
 RecordsAnswer jsonAnswer(const QJsonDocument &document, int status = 200)
@@ -134,6 +143,10 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
     if (!secondsBound(query, QStringLiteral("from"), filter.fromMs)
         || !secondsBound(query, QStringLiteral("to"), filter.toMs))
         return problem(400, QStringLiteral("from and to are seconds of plant time from 0"));
+    const QString abandoned = query.queryItemValue(QStringLiteral("abandoned"));
+    if (!abandoned.isEmpty() && abandoned != QLatin1String("0") && abandoned != QLatin1String("1"))
+        return problem(400, QStringLiteral("abandoned is 1 (the ways left too) or 0"));
+    filter.abandoned = abandoned == QLatin1String("1");
     try {
         const JournalDbReader reader(workDir + "/" + records::fileName);
         const std::vector<SessionInfo> sessions = workDirSessions(workDir);
@@ -164,27 +177,30 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
         if (table == QLatin1String("batches")) {
             const std::vector<BatchRecord> batches = reader.batches(session, filter);
             if (csv)
-                return RecordsAnswer{200,
-                                     "text/csv; charset=utf-8",
-                                     QByteArray::fromStdString(batchesCsv(batches)),
-                                     fileName,
-                                     {}};
+                return RecordsAnswer{
+                    200,
+                    "text/csv; charset=utf-8",
+                    QByteArray::fromStdString(batchesCsv(batches, filter.abandoned)),
+                    fileName,
+                    {}};
             QJsonArray rows;
             for (const BatchRecord &b : batches)
-                rows.append(batchJson(b));
-            return jsonAnswer(QJsonDocument(QJsonObject{{QStringLiteral("session"), text(session)},
-                                                        {QStringLiteral("rows"), rows}}));
+                rows.append(batchJson(b, filter.abandoned));
+            return jsonAnswer(
+                QJsonDocument(QJsonObject{{QStringLiteral("session"), text(session)},
+                                          {QStringLiteral("fields"), shownBatchFields()},
+                                          {QStringLiteral("rows"), rows}}));
         }
         const std::vector<EventRecord> events = reader.events(session, filter);
         if (csv)
             return RecordsAnswer{200,
                                  "text/csv; charset=utf-8",
-                                 QByteArray::fromStdString(eventsCsv(events)),
+                                 QByteArray::fromStdString(eventsCsv(events, filter.abandoned)),
                                  fileName,
                                  {}};
         QJsonArray rows;
         for (const EventRecord &e : events)
-            rows.append(eventJson(e));
+            rows.append(eventJson(e, filter.abandoned));
         QJsonArray kinds;
         for (const std::string &k : eventKinds())
             kinds.append(text(k));

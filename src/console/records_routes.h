@@ -28,9 +28,11 @@ struct RecordsAnswer
 //   /records/batches.csv, /records/events.csv   the same as CSV, to download
 //   /records/review                       the session's printable review, as HTML
 // with the query's session (default: the latest), kind (events), text, from and to
-// (seconds of plant time). Empty for any other path. A Journal.db that cannot be read
-// answers 503 with the reason, a session that is not there 404, a malformed filter 400.
-// The review is scored by review.rules in `workDir`, or by the default rules without one.
+// (seconds of plant time), and abandoned=1 for the rows of the ways the session left by a
+// backtrack or a snapshot load too, each with its branch (else the live way's only). Empty for any
+// other path. A Journal.db that cannot be read answers 503 with the reason, a session that is not
+// there 404, a malformed filter 400. The review is scored by review.rules in `workDir`, or by the
+// default rules without one.
 std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QString &path,
                                            const QUrlQuery &query);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "named_values.h"
+#include "records/rebuilt_records.h"
 
 #include <functional>
 #include <iosfwd>
@@ -99,6 +100,7 @@ private:
     // A station rebuilt by a replay, not yet in use; none when the replay ends closed.
     struct Rebuilt
     {
+        RebuiltRecords records; // outlives the station it observes
         std::unique_ptr<Station> station;
         long long endedMs = 0;
         bool anotherHistory = false;

@@ -307,11 +307,13 @@ ScriptRunner::Rebuilt ScriptRunner::replay(const std::vector<JournalEntry> &entr
     std::istringstream in(script.str());
     // Everything the replay shows was shown once already; only why it stops is told.
     std::ostringstream shown;
+    RebuiltRecords records(m_observer);
     ScriptRunner replay(m_workDir, shown);
     replay.replayOnly();
+    replay.setObserver(records.observer());
     if (replay.run(in) == 2)
         throw ScriptError{"the journal does not replay: " + lastError(shown.str())};
-    Rebuilt rebuilt{std::move(replay.m_station), replay.m_endedMs};
+    Rebuilt rebuilt{std::move(records), std::move(replay.m_station), replay.m_endedMs};
     if (m_borrowed && !rebuilt.station)
         throw ScriptError{"the panel cannot go on from there: the station was closed then"};
     if (rebuilt.station)
@@ -324,13 +326,16 @@ void ScriptRunner::takeOver(Rebuilt rebuilt)
 {
     m_endedMs = rebuilt.endedMs;
     std::unique_ptr<Station> next = std::move(rebuilt.station);
+    if (next) {
+        next->setJournal(m_journal);
+        next->setObserver(m_observer);
+    }
+    // The records go on from that moment; what they kept of the abandoned way is a branch.
+    rebuilt.records.takeOver();
     if (!next) {
         m_station.reset();
         return;
     }
-    next->setJournal(m_journal);
-    // The records go on from that moment; what they kept of the abandoned way stays.
-    next->setObserver(m_observer);
     if (m_borrowed) {
         m_borrowed = next.get();
         m_replace(std::move(next), rebuilt.anotherHistory);

@@ -2,9 +2,11 @@
 
 #include "figures.h"
 #include "named_values.h"
+#include "records/batch_fields.h"
 #include "session/journal.h"
 #include "svg_chart.h"
 
+#include <algorithm>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -112,6 +114,25 @@ void writePauses(const Review &review, std::ostream &out)
     out << "</table>";
 }
 
+// A batch field's value in the review's form: a bin left out is an empty cell.
+std::string batchCell(const BatchField &f, const BatchRecord &b)
+{
+    const BatchValue value = f.get(b);
+    if (const auto *t = std::get_if<std::string>(&value))
+        return cell(*t);
+    const auto *n = std::get_if<std::int64_t>(&value);
+    if (!n)
+        return cell("");
+    switch (f.form) {
+    case BatchField::Form::plantTime:
+        return cell(sessionTimeText(*n), true);
+    case BatchField::Form::duration:
+        return cell(scriptSeconds(*n), true);
+    default:
+        return cell(std::to_string(*n), true);
+    }
+}
+
 void writeBatches(const Review &review, std::ostream &out)
 {
     out << "<h2>Batches</h2>";
@@ -119,28 +140,25 @@ void writeBatches(const Review &review, std::ostream &out)
         out << "<p>No batch was made.</p>";
         return;
     }
-    out << "<table><tr><th>run</th><th>batch</th><th>recipe</th><th>start</th>"
-           "<th>bins: actual/target kg (dosing s)</th><th>mixer wait</th><th>additive wait</th>"
-           "<th>mixing</th><th>unloading</th><th>cycle</th><th>ideal</th><th>pauses</th>"
-           "<th>faults</th></tr>";
+    // The fields a table shows, but for the bins that no batch here used.
+    std::vector<const BatchField *> columns;
+    for (const BatchField &f : batchFields()) {
+        const bool held
+            = std::any_of(review.batches.begin(), review.batches.end(), [&](const BatchRecord &b) {
+                  return !std::holds_alternative<std::monostate>(f.get(b));
+              });
+        if (f.shown && held)
+            columns.push_back(&f);
+    }
+    out << "<table><tr>";
+    for (const BatchField *f : columns)
+        out << "<th>" << htmlEscape(f->label) << "</th>";
+    out << "</tr>";
     for (const BatchRecord &b : review.batches) {
-        std::string bins;
-        for (std::size_t i = 0; i < b.bins.size(); ++i) {
-            if (!b.bins[i].used)
-                continue;
-            bins += (bins.empty() ? "" : ", ") + std::to_string(i + 1) + ": "
-                + std::to_string(b.bins[i].actualKg) + "/" + std::to_string(b.bins[i].targetKg)
-                + " (" + scriptSeconds(b.bins[i].dosingMs) + ")";
-        }
-        out << "<tr class=\"batch\">" << cell(std::to_string(b.run), true)
-            << cell(std::to_string(b.batch), true) << cell(b.recipe)
-            << cell(sessionTimeText(b.startMs), true) << cell(bins)
-            << cell(seconds(b.mixerWaitMs), true) << cell(seconds(b.additiveWaitMs), true)
-            << cell(seconds(b.mixingMs), true) << cell(seconds(b.unloadingMs), true)
-            << cell(seconds(b.cycleMs), true) << cell(seconds(b.idealMs), true)
-            << cell(b.pauses ? std::to_string(b.pauses) + " (" + seconds(b.pausedMs) + ")" : "0",
-                    true)
-            << cell(b.faults) << "</tr>";
+        out << "<tr class=\"batch\">";
+        for (const BatchField *f : columns)
+            out << batchCell(*f, b);
+        out << "</tr>";
     }
     out << "</table>";
 }

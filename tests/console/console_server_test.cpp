@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console_fixture.h"
+#include "records/journal_db_writer.h"
 
 using namespace vantor;
 using namespace vantor::console;
@@ -122,6 +123,57 @@ TEST_F(ConsoleServerTest, AFreshSessionHasEmptyRecordsAndAReviewOfNothing)
     EXPECT_TRUE(review.body.contains("id=\"score\">100<"));
     EXPECT_TRUE(review.body.contains("No malfunction was put in."));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));
+}
+
+// The rows of a way the session left by a backtrack are listed, and downloaded, only when
+// asked for, each with its branch; the batches' table comes with its fields' labels.
+TEST_F(ConsoleServerTest, TheWaysLeftAreListedOnlyWhenAskedFor)
+{
+    {
+        JournalDbWriter writer(dir.file("Journal.db"), [](const std::string &) {});
+        writer.beginSession("s", "2026-12-13T10:00:00.000Z");
+        BatchRecord b;
+        b.session = "s";
+        b.recipe = "left";
+        writer.addBatch(b);
+        writer.commit();
+        b.recipe = "live";
+        writer.replaceLive({{}, {b}});
+    }
+    const auto ask = [&](const char *path, const char *abandoned) {
+        QUrl u = url(QLatin1String(path));
+        QUrlQuery query(u);
+        if (abandoned)
+            query.addQueryItem(QStringLiteral("abandoned"), QLatin1String(abandoned));
+        u.setQuery(query);
+        return get(u);
+    };
+    const auto recipes = [](const Response &r) {
+        QStringList list;
+        for (const QJsonValue row :
+             QJsonDocument::fromJson(r.body)[QLatin1String("rows")].toArray())
+            list << row[QLatin1String("recipe")].toString() + QLatin1Char(' ')
+                    + QString::number(row[QLatin1String("branch")].toInt(-1));
+        return list.join(QLatin1Char(','));
+    };
+    const Response live = ask("/records/batches", nullptr);
+    ASSERT_EQ(live.status, 200) << live.body.toStdString();
+    EXPECT_EQ(recipes(live), QStringLiteral("live -1")) << "no branch in the live view";
+    EXPECT_EQ(recipes(ask("/records/batches", "1")), QStringLiteral("live 0,left 1"));
+    const QJsonArray fields = QJsonDocument::fromJson(live.body)[QLatin1String("fields")].toArray();
+    ASSERT_FALSE(fields.isEmpty());
+    EXPECT_EQ(fields[0][QLatin1String("key")].toString(), QStringLiteral("run"));
+    EXPECT_EQ(fields[0][QLatin1String("label")].toString(), QStringLiteral("run"));
+    EXPECT_EQ(QJsonDocument::fromJson(
+                  get(url(QStringLiteral("/records/sessions"))).body)[0][QLatin1String("batches")]
+                  .toInt(),
+              1);
+    const QByteArray csv = ask("/records/batches.csv", nullptr).body;
+    const QByteArray all = ask("/records/batches.csv", "1").body;
+    EXPECT_FALSE(csv.contains("left"));
+    EXPECT_TRUE(all.left(all.indexOf("\r\n")).endsWith(",faults,branch")) << all.toStdString();
+    EXPECT_TRUE(all.contains(",left,"));
+    EXPECT_EQ(ask("/records/events", "yes").status, 400);
 }
 
 TEST_F(ConsoleServerTest, LiveConnectionNeedsTheTokenToo)

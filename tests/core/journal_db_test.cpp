@@ -1,8 +1,10 @@
+#include "records/batch_fields.h"
 #include "records_fixture.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ struct JournalDbTest : test::RecordsFixture
             writer.beginSession("earlier", "wall");
             for (int i = 0; i < 100; ++i)
                 writer.addEvent({"earlier", i, "wall", eventKind::paused, std::string(200, 'x')});
+            writer.commit();
         }
         return dir.read("Journal.db");
     }
@@ -105,6 +108,7 @@ TEST_F(JournalDbTest, TheFileAndItsLogAreTheOwnersAlone)
         JournalDbWriter writer(dbPath(), [](const std::string &) {});
         writer.beginSession("s", "wall");
         writer.addEvent({"s", 0, "wall", eventKind::paused, "x"});
+        writer.commit();
         for (const char *name : {"Journal.db", "Journal.db-wal"}) {
             struct stat st = {};
             ASSERT_EQ(::stat(dir.file(name).c_str(), &st), 0) << name;
@@ -272,4 +276,178 @@ TEST(CsvTest, FieldsAreQuotedAsRfc4180SaysAndFormulasKeptAsText)
         << formula;
     e.text = "=cmd|' /C calc'!A0";
     EXPECT_NE(eventsCsv({e}).find(",paused,'=cmd|' /C calc'!A0\r\n"), std::string::npos);
+}
+
+namespace {
+
+// A record in which every field holds a value of its own, bin 2 left out.
+BatchRecord everyFieldSet()
+{
+    BatchRecord b;
+    std::int64_t n = 7;
+    for (const BatchField &f : batchFields()) {
+        const BatchValue old = f.get(b);
+        if (std::holds_alternative<std::string>(old))
+            f.set(b, std::string("text of ") + f.column);
+        else
+            f.set(b, n += 1000);
+    }
+    b.bins[1].used = false;
+    return b;
+}
+
+std::vector<std::string> storedColumns(const std::string &path, const char *table)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *s = nullptr;
+    sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &s,
+                       nullptr);
+    std::vector<std::string> columns;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        columns.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(s, 1)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return columns;
+}
+
+} // namespace
+
+// Each field goes through Journal.db, the CSV and back by its row of the table: a field
+// stored in another's column or read from another's shows here.
+TEST(BatchFieldsTest, EveryFieldIsStoredReadAndListedByItsRow)
+{
+    test::TempDir dir;
+    const BatchRecord written = everyFieldSet();
+    {
+        JournalDbWriter writer(dir.file("Journal.db"), [](const std::string &) {});
+        writer.beginSession(written.session, "wall");
+        writer.addBatch(written);
+        writer.commit();
+    }
+    const std::vector<BatchRecord> read
+        = JournalDbReader(dir.file("Journal.db")).batches(written.session);
+    ASSERT_EQ(read.size(), 1u);
+    std::vector<std::string> columns{"id"}, header;
+    std::string row;
+    for (const BatchField &f : batchFields()) {
+        EXPECT_TRUE(f.get(read[0]) == f.get(written)) << f.column;
+        columns.emplace_back(f.column);
+        header.emplace_back(f.csv);
+        const BatchValue v = f.get(written);
+        row += (row.empty() ? "" : ",")
+            + (std::holds_alternative<std::int64_t>(v) ? std::to_string(std::get<std::int64_t>(v))
+                   : std::holds_alternative<std::string>(v) ? std::get<std::string>(v)
+                                                            : std::string());
+    }
+    EXPECT_FALSE(read[0].bins[1].used);
+    EXPECT_TRUE(read[0].bins[2].used);
+    columns.emplace_back("branch");
+    EXPECT_EQ(storedColumns(dir.file("Journal.db"), "batches"), columns);
+    std::string csvHeader;
+    for (const std::string &h : header)
+        csvHeader += (csvHeader.empty() ? "" : ",") + h;
+    EXPECT_EQ(batchesCsv(read), csvHeader + "\r\n" + row + "\r\n");
+}
+
+// The rows of one event of the station are written together, at its end.
+TEST(JournalDbWriterTest, RowsGoInAtTheCommitAllTogether)
+{
+    test::TempDir dir;
+    JournalDbWriter writer(dir.file("Journal.db"), [](const std::string &) {});
+    writer.beginSession("s", "wall");
+    writer.addEvent({"s", 10, "w", eventKind::paused, "run paused"});
+    BatchRecord b = everyFieldSet();
+    b.session = "s";
+    writer.addBatch(b);
+    writer.addEvent({"s", 10, "w", eventKind::runEnded, "1 batch made"});
+    EXPECT_TRUE(JournalDbReader(dir.file("Journal.db")).sessions().empty()) << "nothing yet";
+    writer.commit();
+    const JournalDbReader reader(dir.file("Journal.db"));
+    EXPECT_EQ(reader.events("s").size(), 2u);
+    EXPECT_EQ(reader.batches("s").size(), 1u);
+}
+
+// A Journal.db written before rows were kept by branch opens, reads, and goes on.
+TEST(JournalDbWriterTest, AFileOfTheEarlierFormReadsAndGoesOn)
+{
+    test::TempDir dir;
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.file("Journal.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"(
+CREATE TABLE sessions (id TEXT PRIMARY KEY, started_wall TEXT NOT NULL);
+CREATE TABLE events (id INTEGER PRIMARY KEY, session TEXT NOT NULL, plant_ms INTEGER NOT NULL,
+    wall TEXT NOT NULL, kind TEXT NOT NULL, text TEXT NOT NULL);
+CREATE TABLE batches (id INTEGER PRIMARY KEY, session TEXT NOT NULL, run INTEGER NOT NULL,
+    recipe TEXT NOT NULL, batch INTEGER NOT NULL, start_ms INTEGER NOT NULL,
+    end_ms INTEGER NOT NULL, start_wall TEXT NOT NULL, end_wall TEXT NOT NULL,
+    target1 INTEGER, actual1 INTEGER, dosing1_ms INTEGER, target2 INTEGER, actual2 INTEGER,
+    dosing2_ms INTEGER, target3 INTEGER, actual3 INTEGER, dosing3_ms INTEGER,
+    target4 INTEGER, actual4 INTEGER, dosing4_ms INTEGER, mixer_wait_ms INTEGER NOT NULL,
+    additive_wait_ms INTEGER NOT NULL, mixing_ms INTEGER NOT NULL,
+    unloading_ms INTEGER NOT NULL, cycle_ms INTEGER NOT NULL, ideal_ms INTEGER NOT NULL,
+    pauses INTEGER NOT NULL, paused_ms INTEGER NOT NULL, faults TEXT NOT NULL);
+INSERT INTO sessions VALUES ('old', 'w0');
+INSERT INTO events VALUES (1, 'old', 500, 'w1', 'paused', 'run paused');
+INSERT INTO batches VALUES (1, 'old', 1, 'СМЕСЬ', 1, 0, 90000, 'w2', 'w3', 10, 11, 6000,
+    NULL, NULL, NULL, 20, 20, 12000, NULL, NULL, NULL, 1, 2, 3, 4, 90000, 80000, 0, 0, '');
+)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    const auto check = [&](std::size_t events) {
+        const JournalDbReader reader(dir.file("Journal.db"));
+        ASSERT_EQ(reader.sessions().size(), 1u);
+        ASSERT_EQ(reader.events("old").size(), events);
+        const std::vector<BatchRecord> batches = reader.batches("old");
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0].recipe, "СМЕСЬ");
+        EXPECT_EQ(batches[0].bins[2].actualKg, 20);
+        EXPECT_FALSE(batches[0].bins[1].used);
+        EXPECT_EQ(batches[0].idealMs, 80000);
+    };
+    check(1);
+    std::vector<std::string> errors;
+    {
+        JournalDbWriter writer(dir.file("Journal.db"),
+                               [&](const std::string &m) { errors.push_back(m); });
+        writer.beginSession("old", "w0");
+        writer.addEvent({"old", 900, "w4", eventKind::continued, "run continued"});
+        writer.commit();
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    check(2);
+}
+
+// The session's way rebuilt: the rows kept so far become a branch, listed only when asked
+// for and never counted; the rebuilt way's rows are the live ones.
+TEST(JournalDbWriterTest, ReplacedRowsAreABranchListedOnlyWhenAskedFor)
+{
+    test::TempDir dir;
+    JournalDbWriter writer(dir.file("Journal.db"), [](const std::string &) {});
+    writer.beginSession("s", "wall");
+    const auto event = [](std::int64_t ms, const char *text) {
+        return EventRecord{"s", ms, "w", eventKind::paused, text};
+    };
+    writer.addEvent(event(1, "first way"));
+    writer.commit();
+    writer.replaceLive({{event(1, "second way")}, {}});
+    writer.replaceLive({{event(1, "third way"), event(2, "third way")}, {}});
+
+    const JournalDbReader reader(dir.file("Journal.db"));
+    std::vector<std::string> live;
+    for (const EventRecord &e : reader.events("s"))
+        live.push_back(e.text + " " + std::to_string(e.branch));
+    EXPECT_THAT(live, ElementsAre("third way 0", "third way 0"));
+    EXPECT_EQ(reader.sessions().at(0).events, 2);
+    RecordFilter all;
+    all.abandoned = true;
+    std::vector<std::string> every;
+    for (const EventRecord &e : reader.events("s", all))
+        every.push_back(e.text + " " + std::to_string(e.branch));
+    EXPECT_THAT(every, ElementsAre("third way 0", "third way 0", "first way 1", "second way 2"));
+    const std::string csv = eventsCsv(reader.events("s", all), true);
+    EXPECT_EQ(csv.substr(0, csv.find("\r\n")), "session,plant_ms,wall,kind,text,branch");
+    EXPECT_NE(csv.find(",second way,2\r\n"), std::string::npos);
 }

@@ -4,14 +4,16 @@
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
 # timeline and in the event journal; "Go back 30 s" takes the session back that far; the
-# trends are there as CSV, the batch records come down as a CSV file, and the review of the
-# running session shows its score. Session time reads as one clock (hours, minutes, seconds)
-# in the header, the timeline, the pending malfunctions, the journal, the records, the
-# charts and the review, and the speed step is counted from 1. A request without the token, or with a wrong one, gets
-# 401 and a line in the station's log that holds no token. Then a page of another server on
-# the same host (other-site, on another port) is opened in the same browser: the browser
-# sends that server no token, and the page's reads, posts and live connection to the console
-# are refused and change nothing.
+# trends are there as CSV, the batch records are listed under their fields' labels (the ways
+# left only when asked for) and come down as a CSV file, and the review of the running
+# session shows its score. Before the run, the fresh session's records are empty, with no
+# error, and its review is of nothing yet. Session time reads as one clock (hours, minutes,
+# seconds) in the header, the timeline, the pending malfunctions, the journal, the records,
+# the charts and the review, and the speed step is counted from 1. A request without the
+# token, or with a wrong one, gets 401 and a line in the station's log that holds no token.
+# Then a page of another server on the same host (other-site, on another port) is opened in
+# the same browser: the browser sends that server no token, and the page's reads, posts and
+# live connection to the console are refused and change nothing.
 #   console.sh path/to/vantor-station path/to/vantor-sim path/to/cdp-driver SCENARIOS_DIR \
 #       path/to/other-site
 # Exit code 77 (skipped) when there is no Chromium, Xvfb, xauth, xdotool, ImageMagick or sqlite3.
@@ -77,16 +79,6 @@ grep -q "console: refused /console.js from 127.0.0.1: wrong token" "$dir.log" ||
     fail "the wrong token was not logged"
 ! grep "refused" "$dir.log" | grep -q "${token:0:16}" || fail "a log line holds the token"
 
-attach() {
-    local answers
-    answers=$(printf '%s\n' "$@" | "$sim" --attach "$dir" 2>&1) || fail "--attach failed: $answers"
-}
-# A run of ТРИ (6 kg from bin 3) of five batches, as the operator starts it.
-attach "touch iSL2" "down iSwitchRocker3Way1" "down iSwitchRocker3Way1" "touch dxfColorButton8" \
-    "touch StartB"
-sleep 1
-attach 'type "5"' enter
-
 downloads=$work/downloads
 mkdir "$downloads"
 start_browser || fail "no browser"
@@ -97,6 +89,39 @@ lamp="(name) => document.querySelector('[data-lamp=\"' + name + '\"]').dataset.l
 answer="() => document.querySelector('#answers li:first-child')"
 # Session time's one form, wherever the page shows it.
 clock='^\d+:\d\d:\d\d$'
+# A fresh session, before Journal.db has a row: its records are there and empty, with no
+# error, and its review is of nothing yet.
+pause="new Promise((done) => setTimeout(() => done(true), 1500))"
+if ! "$driver" "$devtools_port" >"$work/driver-fresh.log" 2>&1 <<STEPS; then
+accept-dialogs
+open $url
+wait 20 ($text)('link') === 'live'
+eval Console.tab('records')
+wait 20 document.getElementById('batches-session').options.length > 0
+wait 10 $pause
+wait 5 !document.getElementById('batches-empty').hidden && document.getElementById('message').hidden
+eval Console.tab('journal')
+wait 10 $pause
+wait 5 !document.getElementById('events-empty').hidden && document.getElementById('message').hidden
+eval Console.tab('review')
+wait 60 (document.getElementById('review-frame').contentDocument?.body?.textContent || '').includes('No batch was made.')
+STEPS
+    cat "$work/driver-fresh.log"
+    fail "a fresh session's records or review did not show as empty"
+fi
+[ ! -e "$dir/Journal.db" ] || fail "the fresh session's records were not looked at before a row"
+
+attach() {
+    local answers
+    answers=$(printf '%s\n' "$@" | "$sim" --attach "$dir" 2>&1) || fail "--attach failed: $answers"
+}
+# A run of ТРИ (6 kg from bin 3) of five batches, as the operator starts it. Its first batch
+# is made before bin 3 is emptied, and the session taken back to after it.
+attach "touch iSL2" "down iSwitchRocker3Way1" "down iSwitchRocker3Way1" "touch dxfColorButton8" \
+    "touch StartB"
+sleep 1
+attach 'type "5"' enter
+
 if ! "$driver" "$devtools_port" >"$work/driver.log" 2>&1 <<STEPS; then
 accept-dialogs
 downloads $downloads
@@ -105,6 +130,8 @@ wait 20 ($text)('link') === 'live'
 wait 30 ($text)('s-run') === 'producing' && ($text)('s-recipe') === 'ТРИ'
 texts 20 $clock #now
 texts 20 ^[1-7]\sof\s7$ #s-step
+wait 120 fetch('records/batches', {headers: {Authorization: 'Bearer ' + Console.token}}).then((r) => r.json()).then((b) => b.rows.length > 0)
+eval window.producing = now
 eval document.querySelector('[data-name=bin3_empty] button.on').click()
 wait 20 ($lamp)('bin 3 empty') && document.querySelector('[data-name=bin3_empty]').classList.contains('active')
 wait 60 ($text)('s-bin3').includes('ПУСТ!')
@@ -130,7 +157,7 @@ eval Console.tab('journal')
 wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
 texts 5 $clock #events-body td:first-child
 eval Console.tab('timeline')
-wait 60 now > 70000
+wait 90 now > window.producing + 60000
 eval window.before = now
 eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
@@ -144,6 +171,11 @@ wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).
 eval Console.tab('records')
 wait 30 document.querySelectorAll('#batches-body tr').length > 0
 texts 5 $clock #batches-body td:nth-child(4), #batches-body td:nth-child(5)
+wait 5 [...document.querySelectorAll('#batches-head th')].map((th) => th.textContent).join('|').startsWith('run|recipe|batch|start|end|bin 3 target kg|bin 3 kg|bin 3 dosing s|')
+eval document.getElementById('batches-abandoned').click()
+wait 10 [...document.querySelectorAll('#batches-head th')].some((th) => th.textContent === 'branch') && document.getElementById('batches-csv').href.includes('abandoned=1')
+eval document.getElementById('batches-abandoned').click()
+wait 10 !document.getElementById('batches-csv').href.includes('abandoned=1')
 eval document.getElementById('batches-csv').click()
 downloaded 1 20
 eval Console.tab('review')

@@ -27,6 +27,8 @@
       const input = $(`${prefix}-${key}`);
       if (input && input.value.trim()) q.set(key, input.value.trim());
     }
+    // The rows of the ways the session left by a backtrack or a snapshot load, only when asked.
+    if ($(`${prefix}-abandoned`).checked) q.set('abandoned', '1');
     return q.toString();
   }
 
@@ -49,18 +51,29 @@
     }
   }
 
+  // A batch field's value in the console's form; a bin left out is an empty cell.
+  function batchValue(form, value) {
+    if (value === null) return '';
+    if (form === 'plantTime') return Figures.sessionTime(value);
+    if (form === 'duration') return secs(value);
+    return String(value);
+  }
+
   async function batches() {
     const q = query('batches');
     $('batches-csv').href = withToken('records/batches.csv', q);
-    const { rows } = await load('records/batches?' + q);
+    const { rows, fields } = await load('records/batches?' + q);
+    // The fields the station lists, but for the bins that no batch here used.
+    const columns = fields.filter((f) => rows.some((b) => b[f.key] !== null));
+    if ($('batches-abandoned').checked) columns.push({ key: 'branch', label: 'branch', form: 'count' });
+    $('batches-head').replaceChildren(...columns.map((f) => {
+      const th = document.createElement('th');
+      th.textContent = f.label;
+      return th;
+    }));
     $('batches-body').replaceChildren(...rows.map((b) => {
       const tr = document.createElement('tr');
-      const bins = b.bins.map((d, i) => d.used ? `${i + 1}: ${d.actualKg}/${d.targetKg} kg in ${secs(d.dosingMs)} s` : null)
-        .filter(Boolean).join(', ');
-      tr.append(cell(b.run), cell(b.batch), cell(b.recipe), cell(Figures.sessionTime(b.startMs)), cell(Figures.sessionTime(b.endMs)),
-        cell(bins), cell(secs(b.mixerWaitMs)), cell(secs(b.additiveWaitMs)), cell(secs(b.mixingMs)),
-        cell(secs(b.unloadingMs)), cell(secs(b.cycleMs)), cell(b.pauses ? `${b.pauses} (${secs(b.pausedMs)} s)` : ''),
-        cell(b.faults, b.faults ? 'bad' : ''));
+      tr.append(...columns.map((f) => cell(batchValue(f.form, b[f.key]), f.key === 'faults' && b.faults ? 'bad' : '')));
       return tr;
     }));
     $('batches-empty').hidden = rows.length > 0;
@@ -70,6 +83,7 @@
     const q = query('events');
     $('events-csv').href = withToken('records/events.csv', q);
     const { rows, kinds } = await load('records/events?' + q);
+    $('events-branch').hidden = !$('events-abandoned').checked;
     const select = $('events-kind');
     if (select.options.length <= 1)
       for (const k of kinds) select.append(new Option(k.replaceAll('_', ' '), k));
@@ -77,6 +91,7 @@
       const tr = document.createElement('tr');
       tr.className = 'event-' + e.kind;
       tr.append(cell(Figures.sessionTime(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(e.kind.replaceAll('_', ' ')), cell(e.text));
+      if (e.branch !== undefined) tr.append(cell(e.branch));
       return tr;
     }));
     $('events-empty').hidden = rows.length > 0;
@@ -109,7 +124,7 @@
   });
   setInterval(() => { if (shown === 'batches' || shown === 'events') refresh(shown); }, 5000);
   window.addEventListener('DOMContentLoaded', () => {
-    for (const id of ['batches-text', 'batches-from', 'batches-to', 'events-kind', 'events-text', 'events-from', 'events-to', 'batches-session', 'events-session'])
+    for (const id of ['batches-text', 'batches-from', 'batches-to', 'events-kind', 'events-text', 'events-from', 'events-to', 'batches-session', 'events-session', 'batches-abandoned', 'events-abandoned'])
       $(id).addEventListener('change', () => refresh(shown));
     $('review-session').addEventListener('change', () => review());
     $('review-refresh').addEventListener('click', () => review());

@@ -2,7 +2,7 @@
 
 #include "../file_message.h"
 #include "../recipes/sqlite_reason.h"
-#include "journal_db_schema.h"
+#include "batch_fields.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -24,9 +24,12 @@ std::string columnText(sqlite3_stmt *s, int col)
 // The WHERE clause of a filtered listing; `textColumns` are searched for the filter's text.
 // Parameters: ?1 session, ?2 from, ?3 to, ?4 text, ?5 kind.
 std::string whereClause(const RecordFilter &f, const char *timeColumn,
-                        std::initializer_list<const char *> textColumns, bool withKind)
+                        std::initializer_list<const char *> textColumns, bool withKind,
+                        bool branches)
 {
     std::string where = " WHERE session = ?1";
+    if (branches && !f.abandoned)
+        where += " AND branch = 0";
     if (f.fromMs)
         where += std::string(" AND ") + timeColumn + " >= ?2";
     if (f.toMs)
@@ -110,6 +113,12 @@ sqlite3 *JournalDbReader::db() const
 
 namespace {
 
+// The branch column, or 0 for every row of a file without one.
+std::string branchOf(bool branches)
+{
+    return branches ? "branch" : "0";
+}
+
 // Runs `sql` with `bind` and hands each row to `row`; throws RecordsError on failure. No
 // database (no file yet) has no rows.
 void query(sqlite3 *db, const std::string &path, const std::string &sql,
@@ -135,14 +144,30 @@ void query(sqlite3 *db, const std::string &path, const std::string &sql,
 
 } // namespace
 
+// A file written before rows were kept by branch has the way it went only.
+bool JournalDbReader::branches() const
+{
+    if (!db())
+        return false;
+    if (!m_branches) {
+        bool found = false;
+        query(
+            db(), m_path, "SELECT 1 FROM pragma_table_info('batches') WHERE name = 'branch'",
+            [](sqlite3_stmt *) {}, [&](sqlite3_stmt *) { found = true; });
+        m_branches = found;
+    }
+    return *m_branches;
+}
+
 std::vector<SessionInfo> JournalDbReader::sessions() const
 {
     std::vector<SessionInfo> list;
+    const std::string live = branches() ? " AND branch = 0" : "";
     query(
         db(), m_path,
-        "SELECT id, started_wall, (SELECT count(*) FROM batches b WHERE b.session = s.id), "
-        "(SELECT count(*) FROM events e WHERE e.session = s.id) FROM sessions s "
-        "ORDER BY started_wall, id",
+        "SELECT id, started_wall, (SELECT count(*) FROM batches b WHERE b.session = s.id" + live
+            + "), (SELECT count(*) FROM events e WHERE e.session = s.id" + live
+            + ") FROM sessions s ORDER BY started_wall, id",
         [](sqlite3_stmt *) {},
         [&](sqlite3_stmt *s) {
             list.push_back({columnText(s, 0), columnText(s, 1), sqlite3_column_int(s, 2),
@@ -157,12 +182,13 @@ std::vector<EventRecord> JournalDbReader::events(const std::string &session,
     std::vector<EventRecord> list;
     query(
         db(), m_path,
-        "SELECT session, plant_ms, wall, kind, text FROM events"
-            + whereClause(filter, "plant_ms", {"kind", "text"}, true) + " ORDER BY plant_ms, id",
+        "SELECT session, plant_ms, wall, kind, text, " + branchOf(branches()) + " FROM events"
+            + whereClause(filter, "plant_ms", {"kind", "text"}, true, branches()) + " ORDER BY "
+            + (branches() ? "branch, " : "") + "plant_ms, id",
         [&](sqlite3_stmt *s) { bindFilter(s, session, filter); },
         [&](sqlite3_stmt *s) {
             list.push_back({columnText(s, 0), sqlite3_column_int64(s, 1), columnText(s, 2),
-                            columnText(s, 3), columnText(s, 4)});
+                            columnText(s, 3), columnText(s, 4), sqlite3_column_int(s, 5)});
         });
     return list;
 }
@@ -171,39 +197,33 @@ std::vector<BatchRecord> JournalDbReader::batches(const std::string &session,
                                                   const RecordFilter &filter) const
 {
     std::vector<BatchRecord> list;
+    std::string columns;
+    for (const BatchField &f : batchFields())
+        columns += f.column + std::string(", ");
     // A batch is in a time range when it ended in it.
     query(
         db(), m_path,
-        std::string("SELECT ") + journaldb::batchColumns + " FROM batches"
-            + whereClause(filter, "end_ms", {"recipe", "faults"}, false) + " ORDER BY end_ms, id",
+        "SELECT " + columns + branchOf(branches()) + " FROM batches"
+            + whereClause(filter, "end_ms", {"recipe", "faults"}, false, branches()) + " ORDER BY "
+            + (branches() ? "branch, " : "") + "end_ms, id",
         [&](sqlite3_stmt *s) { bindFilter(s, session, filter); },
         [&](sqlite3_stmt *s) {
             BatchRecord b;
-            b.session = columnText(s, 0);
-            b.run = sqlite3_column_int(s, 1);
-            b.recipe = columnText(s, 2);
-            b.batch = sqlite3_column_int(s, 3);
-            b.startMs = sqlite3_column_int64(s, 4);
-            b.endMs = sqlite3_column_int64(s, 5);
-            b.startWall = columnText(s, 6);
-            b.endWall = columnText(s, 7);
-            for (int i = 0; i < 4; ++i) {
-                BinDose &bin = b.bins[static_cast<std::size_t>(i)];
-                const int column = 8 + 3 * i;
-                bin.used = sqlite3_column_type(s, column) != SQLITE_NULL;
-                bin.targetKg = sqlite3_column_int(s, column);
-                bin.actualKg = sqlite3_column_int(s, column + 1);
-                bin.dosingMs = sqlite3_column_int64(s, column + 2);
+            int column = 0;
+            for (const BatchField &f : batchFields()) {
+                switch (sqlite3_column_type(s, column)) {
+                case SQLITE_NULL:
+                    f.set(b, {});
+                    break;
+                case SQLITE_TEXT:
+                    f.set(b, columnText(s, column));
+                    break;
+                default:
+                    f.set(b, std::int64_t{sqlite3_column_int64(s, column)});
+                }
+                ++column;
             }
-            b.mixerWaitMs = sqlite3_column_int64(s, 20);
-            b.additiveWaitMs = sqlite3_column_int64(s, 21);
-            b.mixingMs = sqlite3_column_int64(s, 22);
-            b.unloadingMs = sqlite3_column_int64(s, 23);
-            b.cycleMs = sqlite3_column_int64(s, 24);
-            b.idealMs = sqlite3_column_int64(s, 25);
-            b.pauses = sqlite3_column_int(s, 26);
-            b.pausedMs = sqlite3_column_int64(s, 27);
-            b.faults = columnText(s, 28);
+            b.branch = sqlite3_column_int(s, column);
             list.push_back(std::move(b));
         });
     return list;
@@ -246,51 +266,44 @@ std::string csvField(const std::string &text)
     return quoted + "\"";
 }
 
-std::string batchesCsv(const std::vector<BatchRecord> &batches)
+std::string batchesCsv(const std::vector<BatchRecord> &batches, bool branches)
 {
-    std::vector<std::string> header{"session",  "run",    "recipe",     "batch",
-                                    "start_ms", "end_ms", "start_wall", "end_wall"};
-    for (int bin = 1; bin <= 4; ++bin) {
-        const std::string n = std::to_string(bin);
-        header.insert(header.end(),
-                      {"target" + n + "_kg", "actual" + n + "_kg", "dosing" + n + "_ms"});
-    }
-    header.insert(header.end(),
-                  {"mixer_wait_ms", "additive_wait_ms", "mixing_ms", "unloading_ms", "cycle_ms",
-                   "ideal_ms", "pauses", "paused_ms", "faults"});
+    std::vector<std::string> header;
+    for (const BatchField &f : batchFields())
+        header.emplace_back(f.csv);
+    if (branches)
+        header.emplace_back("branch");
     std::string csv = joinCsv(header);
     for (const BatchRecord &b : batches) {
-        std::vector<std::string> row{b.session,
-                                     std::to_string(b.run),
-                                     b.recipe,
-                                     std::to_string(b.batch),
-                                     std::to_string(b.startMs),
-                                     std::to_string(b.endMs),
-                                     b.startWall,
-                                     b.endWall};
-        for (const BinDose &bin : b.bins) {
-            if (bin.used)
-                row.insert(row.end(),
-                           {std::to_string(bin.targetKg), std::to_string(bin.actualKg),
-                            std::to_string(bin.dosingMs)});
+        std::vector<std::string> row;
+        for (const BatchField &f : batchFields()) {
+            const BatchValue value = f.get(b);
+            if (const auto *n = std::get_if<std::int64_t>(&value))
+                row.push_back(std::to_string(*n));
+            else if (const auto *t = std::get_if<std::string>(&value))
+                row.push_back(*t);
             else
-                row.insert(row.end(), {"", "", ""});
+                row.emplace_back();
         }
-        row.insert(row.end(),
-                   {std::to_string(b.mixerWaitMs), std::to_string(b.additiveWaitMs),
-                    std::to_string(b.mixingMs), std::to_string(b.unloadingMs),
-                    std::to_string(b.cycleMs), std::to_string(b.idealMs), std::to_string(b.pauses),
-                    std::to_string(b.pausedMs), b.faults});
+        if (branches)
+            row.push_back(std::to_string(b.branch));
         csv += joinCsv(row);
     }
     return csv;
 }
 
-std::string eventsCsv(const std::vector<EventRecord> &events)
+std::string eventsCsv(const std::vector<EventRecord> &events, bool branches)
 {
-    std::string csv = joinCsv({"session", "plant_ms", "wall", "kind", "text"});
-    for (const EventRecord &e : events)
-        csv += joinCsv({e.session, std::to_string(e.plantMs), e.wall, e.kind, e.text});
+    std::vector<std::string> header{"session", "plant_ms", "wall", "kind", "text"};
+    if (branches)
+        header.emplace_back("branch");
+    std::string csv = joinCsv(header);
+    for (const EventRecord &e : events) {
+        std::vector<std::string> row{e.session, std::to_string(e.plantMs), e.wall, e.kind, e.text};
+        if (branches)
+            row.push_back(std::to_string(e.branch));
+        csv += joinCsv(row);
+    }
     return csv;
 }
 

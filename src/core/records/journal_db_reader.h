@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,17 +40,20 @@ public:
 
 private:
     sqlite3 *db() const; // null while there is no file
+    bool branches() const; // the file keeps rows by branch
 
     std::string m_path;
     mutable sqlite3 *m_db = nullptr;
+    mutable std::optional<bool> m_branches;
 };
 
 // CSV (RFC 4180: comma-separated, CRLF line ends, a field holding a comma, a quote or a
 // line end quoted with its quotes doubled) with a header line. A field that begins with
 // =, +, - or @ and is not a number gets a leading apostrophe, so that a spreadsheet shows
 // it rather than evaluating it as a formula.
-std::string batchesCsv(const std::vector<BatchRecord> &batches);
-std::string eventsCsv(const std::vector<EventRecord> &events);
+// With `branches`, a last column says each row's branch.
+std::string batchesCsv(const std::vector<BatchRecord> &batches, bool branches = false);
+std::string eventsCsv(const std::vector<EventRecord> &events, bool branches = false);
 // One field as written in the CSV.
 std::string csvField(const std::string &text);
 

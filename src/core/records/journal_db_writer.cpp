@@ -2,6 +2,7 @@
 
 #include "../file_message.h"
 #include "../recipes/sqlite_reason.h"
+#include "batch_fields.h"
 #include "journal_db_schema.h"
 
 #include <chrono>
@@ -25,14 +26,17 @@ bool damaged(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_ERROR;
 }
 
-// One statement with its parameters bound by `bind`, run to its end.
-int run(sqlite3 *db, const std::string &sql, const std::function<void(sqlite3_stmt *)> &bind)
+// One statement with its parameters bound by `bind`, run to its end, each row it yields
+// handed to `row`; without `row`, it stops at its first row (SQLITE_ROW).
+int run(sqlite3 *db, const std::string &sql, const std::function<void(sqlite3_stmt *)> &bind,
+        const std::function<void(sqlite3_stmt *)> &row = nullptr)
 {
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
     if (rc == SQLITE_OK) {
         bind(s);
-        rc = sqlite3_step(s);
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW && row)
+            row(s);
         if (rc == SQLITE_DONE)
             rc = SQLITE_OK;
     }
@@ -40,9 +44,84 @@ int run(sqlite3 *db, const std::string &sql, const std::function<void(sqlite3_st
     return rc;
 }
 
-void bindText(sqlite3_stmt *s, int index, const std::string &text)
+void bindText(sqlite3_stmt *s, const char *name, const std::string &text)
 {
-    sqlite3_bind_text(s, index, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, sqlite3_bind_parameter_index(s, name), text.c_str(),
+                      static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+void bindNumber(sqlite3_stmt *s, const char *name, std::int64_t number)
+{
+    sqlite3_bind_int64(s, sqlite3_bind_parameter_index(s, name), number);
+}
+
+// Every field of the record into its parameter ":column"; nothing stays NULL.
+void bindBatch(sqlite3_stmt *s, const BatchRecord &b)
+{
+    for (const BatchField &f : batchFields()) {
+        const int index = sqlite3_bind_parameter_index(s, (std::string(":") + f.column).c_str());
+        const BatchValue value = f.get(b);
+        if (const auto *n = std::get_if<std::int64_t>(&value))
+            sqlite3_bind_int64(s, index, *n);
+        else if (const auto *t = std::get_if<std::string>(&value))
+            sqlite3_bind_text(s, index, t->c_str(), static_cast<int>(t->size()), SQLITE_TRANSIENT);
+    }
+}
+
+std::string batchInsert()
+{
+    std::string columns, values;
+    for (const BatchField &f : batchFields()) {
+        const char *comma = columns.empty() ? "" : ", ";
+        columns += comma + std::string(f.column);
+        values += comma + std::string(":") + f.column;
+    }
+    return "INSERT INTO batches (" + columns + ") VALUES (" + values + ")";
+}
+
+// A statement kept for the file's life, prepared at its first use.
+int prepared(sqlite3 *db, sqlite3_stmt *&kept, const std::string &sql)
+{
+    return kept ? SQLITE_OK : sqlite3_prepare_v2(db, sql.c_str(), -1, &kept, nullptr);
+}
+
+// Steps a kept statement to its end and readies it for the next row.
+int stepKept(sqlite3_stmt *s)
+{
+    int rc = sqlite3_step(s);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// `body` in one transaction, rolled back when it fails.
+int transaction(sqlite3 *db, const std::function<int()> &body)
+{
+    int rc = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    rc = body();
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+bool hasColumn(sqlite3 *db, const char *table, const char *column)
+{
+    bool found = false;
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db, (std::string("PRAGMA table_info(") + table + ")").c_str(), -1, &s,
+                           nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto *name = sqlite3_column_text(s, 1);
+            found = found || (name && std::string(reinterpret_cast<const char *>(name)) == column);
+        }
+    }
+    sqlite3_finalize(s);
+    return found;
 }
 
 // A database of some other program under the journal's name is not written into.
@@ -103,56 +182,77 @@ void JournalDbWriter::beginSession(const std::string &id, const std::string &sta
 
 void JournalDbWriter::addEvent(const EventRecord &e)
 {
-    write([&](sqlite3 *db) {
-        return run(db,
-                   "INSERT INTO events (session, plant_ms, wall, kind, text) "
-                   "VALUES (?1, ?2, ?3, ?4, ?5)",
-                   [&](sqlite3_stmt *s) {
-                       bindText(s, 1, e.session);
-                       sqlite3_bind_int64(s, 2, e.plantMs);
-                       bindText(s, 3, e.wall);
-                       bindText(s, 4, e.kind);
-                       bindText(s, 5, e.text);
-                   });
-    });
+    if (!m_broken)
+        m_pending.events.push_back(e);
 }
 
 void JournalDbWriter::addBatch(const BatchRecord &b)
 {
-    std::string sql = std::string("INSERT INTO batches (") + journaldb::batchColumns + ") VALUES (";
-    for (int i = 1; i <= journaldb::batchColumnCount; ++i)
-        sql += "?" + std::to_string(i) + (i < journaldb::batchColumnCount ? ", " : ")");
+    if (!m_broken)
+        m_pending.batches.push_back(b);
+}
+
+JournalDbWriter::Rows JournalDbWriter::takeRows()
+{
+    return std::exchange(m_pending, {});
+}
+
+void JournalDbWriter::commit()
+{
+    if (m_pending.events.empty() && m_pending.batches.empty())
+        return;
+    const Rows rows = takeRows();
+    write([&](sqlite3 *db) { return transaction(db, [&] { return insertRows(rows); }); });
+}
+
+void JournalDbWriter::replaceLive(Rows live)
+{
+    commit();
     write([&](sqlite3 *db) {
-        return run(db, sql, [&](sqlite3_stmt *s) {
-            bindText(s, 1, b.session);
-            sqlite3_bind_int(s, 2, b.run);
-            bindText(s, 3, b.recipe);
-            sqlite3_bind_int(s, 4, b.batch);
-            sqlite3_bind_int64(s, 5, b.startMs);
-            sqlite3_bind_int64(s, 6, b.endMs);
-            bindText(s, 7, b.startWall);
-            bindText(s, 8, b.endWall);
-            int column = 9;
-            for (const BinDose &bin : b.bins) {
-                // A bin the recipe leaves out stays NULL in all three.
-                if (bin.used) {
-                    sqlite3_bind_int(s, column, bin.targetKg);
-                    sqlite3_bind_int(s, column + 1, bin.actualKg);
-                    sqlite3_bind_int64(s, column + 2, bin.dosingMs);
-                }
-                column += 3;
+        return transaction(db, [&] {
+            std::int64_t branch = 1;
+            int rc = run(
+                db,
+                "SELECT 1 + max((SELECT coalesce(max(branch), 0) FROM events "
+                "WHERE session = :session), (SELECT coalesce(max(branch), 0) "
+                "FROM batches WHERE session = :session))",
+                [&](sqlite3_stmt *s) { bindText(s, ":session", m_session); },
+                [&](sqlite3_stmt *s) { branch = sqlite3_column_int64(s, 0); });
+            for (const char *table : {"events", "batches"}) {
+                if (rc == SQLITE_OK)
+                    rc = run(db,
+                             std::string("UPDATE ") + table
+                                 + " SET branch = :branch WHERE session = :session AND branch = 0",
+                             [&](sqlite3_stmt *s) {
+                                 bindText(s, ":session", m_session);
+                                 bindNumber(s, ":branch", branch);
+                             });
             }
-            sqlite3_bind_int64(s, 21, b.mixerWaitMs);
-            sqlite3_bind_int64(s, 22, b.additiveWaitMs);
-            sqlite3_bind_int64(s, 23, b.mixingMs);
-            sqlite3_bind_int64(s, 24, b.unloadingMs);
-            sqlite3_bind_int64(s, 25, b.cycleMs);
-            sqlite3_bind_int64(s, 26, b.idealMs);
-            sqlite3_bind_int(s, 27, b.pauses);
-            sqlite3_bind_int64(s, 28, b.pausedMs);
-            bindText(s, 29, b.faults);
+            return rc == SQLITE_OK ? insertRows(live) : rc;
         });
     });
+}
+
+int JournalDbWriter::insertRows(const Rows &rows)
+{
+    int rc = prepared(m_db, m_insertEvent,
+                      "INSERT INTO events (session, plant_ms, wall, kind, text) "
+                      "VALUES (:session, :plant_ms, :wall, :kind, :text)");
+    for (auto e = rows.events.begin(); rc == SQLITE_OK && e != rows.events.end(); ++e) {
+        bindText(m_insertEvent, ":session", e->session);
+        bindNumber(m_insertEvent, ":plant_ms", e->plantMs);
+        bindText(m_insertEvent, ":wall", e->wall);
+        bindText(m_insertEvent, ":kind", e->kind);
+        bindText(m_insertEvent, ":text", e->text);
+        rc = stepKept(m_insertEvent);
+    }
+    if (rc == SQLITE_OK && !rows.batches.empty())
+        rc = prepared(m_db, m_insertBatch, batchInsert());
+    for (auto b = rows.batches.begin(); rc == SQLITE_OK && b != rows.batches.end(); ++b) {
+        bindBatch(m_insertBatch, *b);
+        rc = stepKept(m_insertBatch);
+    }
+    return rc;
 }
 
 void JournalDbWriter::write(const std::function<int(sqlite3 *)> &write)
@@ -189,18 +289,39 @@ int JournalDbWriter::open()
         rc = sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(m_db, journaldb::schema, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = addBranchColumns();
     if (rc == SQLITE_OK && !m_session.empty()) {
-        rc = run(m_db, "INSERT OR IGNORE INTO sessions (id, started_wall) VALUES (?1, ?2)",
+        rc = run(m_db,
+                 "INSERT OR IGNORE INTO sessions (id, started_wall) VALUES (:id, :started_wall)",
                  [this](sqlite3_stmt *s) {
-                     bindText(s, 1, m_session);
-                     bindText(s, 2, m_sessionWall);
+                     bindText(s, ":id", m_session);
+                     bindText(s, ":started_wall", m_sessionWall);
                  });
+    }
+    return rc;
+}
+
+// A file of an earlier version goes on with its rows, all of them of the way it went.
+int JournalDbWriter::addBranchColumns()
+{
+    int rc = SQLITE_OK;
+    for (const char *table : {"events", "batches"}) {
+        if (rc == SQLITE_OK && !hasColumn(m_db, table, "branch"))
+            rc = sqlite3_exec(
+                m_db,
+                (std::string("ALTER TABLE ") + table + " ADD COLUMN " + journaldb::branchColumn)
+                    .c_str(),
+                nullptr, nullptr, nullptr);
     }
     return rc;
 }
 
 void JournalDbWriter::close()
 {
+    sqlite3_finalize(m_insertEvent);
+    sqlite3_finalize(m_insertBatch);
+    m_insertEvent = m_insertBatch = nullptr;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }

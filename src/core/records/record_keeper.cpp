@@ -74,16 +74,43 @@ void RecordKeeper::note(std::int64_t stationMs, const char *kind, const std::str
         allOpen([&](BatchRecord &b) { addFault(b, "fault stop: " + text); });
     }
     event(ms, kind, text);
+    commit();
+}
+
+// The rows of one event of the station go in together.
+void RecordKeeper::commit()
+{
+    if (!m_holding)
+        m_db.commit();
+}
+
+std::unique_ptr<RecordKeeper> RecordKeeper::forReplay() const
+{
+    // Counting its own time: the replay has no journal of its own.
+    std::unique_ptr<RecordKeeper> replay(
+        new RecordKeeper(m_db.path(), m_session, nullptr, m_wallClock));
+    replay->m_holding = true;
+    return replay;
+}
+
+void RecordKeeper::takeReplay(RecordKeeper &replayed)
+{
+    m_db.replaceLive(replayed.m_db.takeRows());
+    m_base = replayed.m_base;
+    m_lastMs = replayed.m_lastMs;
+    // The station now observed is the one the replay saw last.
+    m_resync = false;
+    m_faultStopNoted = replayed.m_faultStopNoted;
+    m_run = replayed.m_run;
+    m_seen = replayed.m_seen;
+    m_open = std::move(replayed.m_open);
 }
 
 void RecordKeeper::observe(const ObservedState &now)
 {
     const std::int64_t ms = sessionMs(now.stationMs);
     if (m_resync) {
-        // A session taken back: the batches on their way belong to the way abandoned.
-        // After a restart they go on, in the run continued.
-        if (ms < m_lastMs)
-            m_open.clear();
+        // After a restart the batches on their way go on, in the run continued.
         m_resync = false;
     } else {
         accountTime(ms);
@@ -94,6 +121,7 @@ void RecordKeeper::observe(const ObservedState &now)
     m_lastMs = ms;
     m_faultStopNoted = false;
     remember(now);
+    commit();
 }
 
 void RecordKeeper::remember(const ObservedState &now)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ public:
     void note(std::int64_t stationMs, const char *kind, const std::string &text) override;
 
     const std::string &sessionId() const { return m_session; }
+
+    // A keeper for the replay that rebuilds this session's station at another moment (a
+    // backtrack, a snapshot load): it holds its rows instead of writing them.
+    std::unique_ptr<RecordKeeper> forReplay() const;
+    // The replayed station is the session's now: the replay's rows become the live way's,
+    // the rows kept so far a branch of their own, and the records go on from where the
+    // replay left them.
+    void takeReplay(RecordKeeper &replayed);
 
 private:
     struct Seen
@@ -59,8 +68,10 @@ private:
     void openBatch(int number, std::int64_t ms, const BatchState &batch, bool seenStarting);
     void finishBatch(int number, std::int64_t ms);
     void allOpen(const std::function<void(BatchRecord &)> &change);
+    void commit();
 
     JournalDbWriter m_db;
+    bool m_holding = false; // a replay's keeper: rows held for takeReplay()
     std::string m_session;
     const Journal *m_journal;
     std::function<void(const std::string &)> m_errorBox; // the station's now observed

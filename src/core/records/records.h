@@ -44,6 +44,7 @@ struct EventRecord
     std::string wall;
     std::string kind;
     std::string text;
+    int branch = 0; // 0: the way the session goes now; N: the Nth way it left
 };
 
 // One bin's share of a batch; `used` is false for a bin the recipe leaves out.
@@ -78,6 +79,7 @@ struct BatchRecord
     int pauses = 0; // pauses of the run while the batch was in it (fault stops included)
     std::int64_t pausedMs = 0;
     std::string faults; // fault stops and malfunctions during it, "; "-separated
+    int branch = 0; // as an event's
 };
 
 struct SessionInfo
@@ -90,12 +92,14 @@ struct SessionInfo
 
 // A filter for a listing; an empty field lets everything through. `text` is a
 // case-sensitive substring of an event's kind or text, or of a batch's recipe or faults.
+// The ways the session left by a backtrack or a snapshot load are listed only when asked.
 struct RecordFilter
 {
     std::string kind; // events only
     std::optional<std::int64_t> fromMs; // plant time, inclusive
     std::optional<std::int64_t> toMs; // plant time, inclusive
     std::string text;
+    bool abandoned = false; // the rows of the ways left too, each with its branch
 };
 
 } // namespace vantor
