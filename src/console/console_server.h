@@ -57,8 +57,7 @@ public:
     };
 
     ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
-                  AccessToken token, std::string journalPath, Limits limits,
-                  QObject *parent = nullptr);
+                  AccessToken token, Limits limits, QObject *parent = nullptr);
     ~ConsoleServer() override;
 
     // False, with the reason in errorString(), when the address cannot be taken.
@@ -84,6 +83,8 @@ public:
     // `anotherHistory` when it has a snapshot's history, of which the timeline saw nothing.
     void followStation(const Station &station, bool anotherHistory);
     int clientCount() const { return static_cast<int>(m_clients.size()); }
+    // Subscribes to the session's events: its inputs and the trainer's actions.
+    StationObserver &timeline() { return m_timeline; }
 
 private:
     struct Client;

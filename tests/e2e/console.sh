@@ -3,7 +3,9 @@
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
-# timeline and in the event journal; "Go back 30 s" takes the session back that far; the
+# timeline and in the event journal; the timeline names the operator's touches by the
+# captions the panel shows, and the trainer's actions stand there and in the event journal
+# in the same words; "Go back 30 s" takes the session back that far; the
 # trends are there as CSV, the batch records come down as a CSV file, and the review of the
 # running session shows its score. A request without the token, or with a wrong one, gets
 # 401 and a line in the station's log that holds no token. Then a page of another server on
@@ -137,8 +139,12 @@ wait 5 [...document.querySelectorAll('#answers li code')].every((c) => !c.textCo
 eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('touch ВЫБРАТЬ'))
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction feeder2 cancelled'))
+wait 5 [...document.querySelectorAll('#events li')].every((li) => !li.textContent.includes('dxfColorButton8') && !li.textContent.includes('fault word'))
 eval Console.tab('journal')
 wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
+wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('malfunction feeder2 cancelled'))
 eval Console.tab('timeline')
 wait 60 now > 70000
 eval window.before = now
@@ -146,6 +152,7 @@ eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
 eval ($answer)().textContent
 wait 5 ($answer)().className === 'done' && now < window.before - 20000
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('went back to'))
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).then((t) => t.startsWith('session_s,weight_kg,oven_temperature_c,set_point_c,speed_step') && t.split('\\n').length > 10)
