@@ -1,7 +1,6 @@
 #include "station.h"
 
 #include "records/records.h"
-#include "session/event_words.h"
 
 #include <stdexcept>
 
@@ -18,9 +17,9 @@ Station::Station(std::string workDir)
     , m_malfunctions(m_plant, m_mimic,
                      {m_clock, [this](const std::function<void()> &change) { dispatch(change); },
                       [this](std::size_t which, bool on) {
-                          noteEvent(
-                              eventKind::trainer,
-                              malfunctionTakesEffect(std::string(Malfunctions::names[which]), on));
+                          if (m_observer)
+                              m_observer->malfunctionTaken(
+                                  m_clock.now(), std::string(Malfunctions::names[which]), on);
                       }})
     , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))

@@ -51,7 +51,6 @@ public:
     // The running station, or null between a close and the next start.
     const Station *running() const { return m_session.running(); }
     Station *running() { return m_session.running(); }
-    Session &session() { return m_session; }
     // What `speed N` does to the owner's real-time clock; a script's virtual clock has none.
     void onSpeed(std::function<void(int)> setSpeed) { m_session.onSpeed(std::move(setSpeed)); }
     // How `wait` lets the station's time pass; without this, at once on the virtual clock.

@@ -45,6 +45,13 @@ public:
         static_cast<void>(stationMs);
         static_cast<void>(input);
     }
+    // A malfunction's delayed change is taken now, before it acts.
+    virtual void malfunctionTaken(std::int64_t stationMs, const std::string &name, bool on)
+    {
+        static_cast<void>(stationMs);
+        static_cast<void>(name);
+        static_cast<void>(on);
+    }
 };
 
 } // namespace vantor

@@ -69,7 +69,6 @@ public:
     // snapshot) are refused, so that a replay never starts another rebuild.
     void replayOnly() { m_replayOnly = true; }
 
-    const std::string &workDir() const { return m_workDir; }
     // The running station, or null between a close and the next start.
     Station *running() { return m_station; }
     const Station *running() const { return m_station; }

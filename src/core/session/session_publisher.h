@@ -40,6 +40,10 @@ public:
         for (StationObserver *s : subscribers())
             s->note(stationMs, kind, text);
     }
+    void malfunctionTaken(std::int64_t stationMs, const std::string &name, bool on) override
+    {
+        note(stationMs, eventKind::trainer, malfunctionTakesEffect(name, on));
+    }
     void input(std::int64_t stationMs, const Input &input) override
     {
         for (StationObserver *s : subscribers())
