@@ -557,7 +557,7 @@ int main(int argc, char *argv[])
     if (consoleClientCount > 0) {
         consoleServer = std::make_unique<console::ConsoleServer>(
             station, [&panel](const std::string &line) { return panel.command(line); },
-            [&station] { return station.now(); }, console::AccessToken::generate(), std::string(),
+            [&station] { return station.now(); }, console::AccessToken::generate(),
             console::ConsoleServer::Limits{});
         if (!consoleServer->listen(QHostAddress::LocalHost, 0)) {
             std::fprintf(stderr, "panel_bench: no console: %s\n",

@@ -230,7 +230,7 @@ int main(int argc, char *argv[])
         };
         console = std::make_unique<vantor::console::ConsoleServer>(
             panel.station(), command, sessionMs, vantor::console::AccessToken::generate(),
-            journal ? journal->path() : std::string(), vantor::console::ConsoleServer::Limits{});
+            vantor::console::ConsoleServer::Limits{});
         if (!console->listen(options.console->host, options.console->port)) {
             std::fprintf(stderr, "%svantor-station: no console: %s\n",
                          service::priorityPrefix(service::Priority::Error),
@@ -240,10 +240,11 @@ int main(int argc, char *argv[])
         QObject::connect(&window, &vantor::gui::MainWindow::refreshed, console.get(),
                          &vantor::console::ConsoleServer::stationChanged);
         console->setPanelPicture([&window] { return vantor::gui::windowPicture(window); });
+        panel.session().subscribe(&console->timeline());
         if (journal)
             console->setRunningSession(sessionName, [&panel] {
                 panel.window().operate(
-                    [&panel] { panel.station().journalInput("# reviewed by the trainer"); });
+                    [&panel] { panel.session().mark("reviewed by the trainer"); });
             });
         QObject::connect(&panel, &vantor::RunningPanel::replaced, console.get(),
                          [&panel, &console](bool anotherHistory) {

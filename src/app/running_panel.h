@@ -16,10 +16,10 @@ class Journal;
 class Station;
 class StationObserver;
 
-// The running panel: the station, the window that shows it, the clock that runs it and the
-// trainer's commands over it. A backtrack or a snapshot load replaces the station with one
-// rebuilt from the session's journal; the window, the clock and the commands go on with the
-// new one, and so does whoever watches `replaced`.
+// The running panel: the session and its station, the window that shows it, the clock that
+// runs it and the command language over it. A backtrack or a snapshot load replaces the
+// station with one rebuilt from the session's journal; the window, the clock and the
+// commands go on with the new one, and so does whoever watches `replaced`.
 class RunningPanel : public QObject
 {
     Q_OBJECT
@@ -40,7 +40,8 @@ public:
     // first opening does not wait for it (tens of ms with 100,000 recipes); so it is after
     // every replacement of the station.
     void start();
-    Station &station() { return *m_station; }
+    Station &station() { return *m_session.running(); }
+    Session &session() { return m_session; }
     gui::MainWindow &window() { return m_window; }
     gui::ClockDriver &clock() { return m_clock; }
     // One line of the command language, run as an event of the window; the answer line.
@@ -52,9 +53,10 @@ signals:
     void replaced(bool anotherHistory);
 
 private:
-    void replace(std::unique_ptr<Station> next, bool anotherHistory);
+    // The window, the clock and the watchers go on with the session's new station.
+    void follow(bool anotherHistory);
 
-    std::unique_ptr<Station> m_station;
+    Session m_session;
     gui::MainWindow m_window;
     gui::ClockDriver m_clock;
     ScriptRunner m_commands;

@@ -134,8 +134,7 @@ struct ConsoleServer::Client
 };
 
 ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
-                             AccessToken token, std::string journalPath, Limits limits,
-                             QObject *parent)
+                             AccessToken token, Limits limits, QObject *parent)
     : QObject(parent)
     , m_station(&station)
     , m_execute(std::move(execute))
@@ -147,7 +146,9 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
           [this](const QString &line) { log(line); }, limits.http))
     , m_queue(limits.queueCapacity)
     , m_trends(limits.trendCapacity)
-    , m_timeline(std::move(journalPath), limits.timelineCapacity)
+    , m_timeline(
+          limits.timelineCapacity, [this] { return m_station; },
+          [this] { return m_sessionClock(); })
 {
     connect(m_http.get(), &HttpFront::newWebSocket, this, &ConsoleServer::acceptWebSockets);
     m_runTimer.setSingleShot(true);
@@ -432,7 +433,6 @@ void ConsoleServer::sample()
 void ConsoleServer::push()
 {
     m_sincePush.restart();
-    m_timeline.readJournal();
     if (m_clients.empty())
         return;
     const QJsonObject state = plantState(*m_station);

@@ -58,8 +58,7 @@ public:
     };
 
     ConsoleServer(const Station &station, Execute execute, SessionClock sessionClock,
-                  AccessToken token, std::string journalPath, Limits limits,
-                  QObject *parent = nullptr);
+                  AccessToken token, Limits limits, QObject *parent = nullptr);
     ~ConsoleServer() override;
 
     // False, with the reason in errorString(), when the address cannot be taken.
@@ -89,6 +88,8 @@ public:
     // rendered (as PNG). Rendered only while a page asks, at most twice a second.
     void setPanelPicture(PanelPicture::Render render) { m_picture.setRender(std::move(render)); }
     const PanelPicture &panelPicture() const { return m_picture; }
+    // Subscribes to the session's events: its inputs and the trainer's actions.
+    StationObserver &timeline() { return m_timeline; }
 
 private:
     struct Client;

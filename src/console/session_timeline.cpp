@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sys/stat.h>
 
+#include "records/records.h"
+#include "session/event_words.h"
 #include "station.h"
 
 namespace vantor::console {
@@ -38,87 +38,48 @@ const char *kindName(TimelineEvent::Kind kind)
     switch (kind) {
     case TimelineEvent::Kind::input:
         return "input";
-    case TimelineEvent::Kind::malfunction:
-        return "malfunction";
     case TimelineEvent::Kind::fault:
         return "fault";
     case TimelineEvent::Kind::batch:
         return "batch";
     case TimelineEvent::Kind::run:
         return "run";
+    case TimelineEvent::Kind::trainer:
+        return "trainer";
     }
     return "";
 }
 
-SessionTimeline::SessionTimeline(std::string journalPath, std::size_t capacity)
-    : m_journalPath(std::move(journalPath))
-    , m_capacity(std::max<std::size_t>(capacity, 1))
+SessionTimeline::SessionTimeline(std::size_t capacity, std::function<const Station *()> station,
+                                 std::function<std::int64_t()> sessionClock)
+    : m_capacity(std::max<std::size_t>(capacity, 1))
+    , m_station(std::move(station))
+    , m_sessionClock(std::move(sessionClock))
 {
 }
 
-void SessionTimeline::readJournal()
+void SessionTimeline::input(std::int64_t, const Input &input)
 {
-    if (m_journalPath.empty())
+    // The trainer's inputs come worded as the trainer's actions; a mark is the journal's.
+    const Station *station = m_station();
+    if (!station || trainerInput(input) || input.kind == Input::Kind::mark)
         return;
-    std::ifstream file(m_journalPath, std::ios::binary);
-    struct stat status = {};
-    if (!file || ::stat(m_journalPath.c_str(), &status) != 0)
-        return;
-    const std::pair<std::uint64_t, std::uint64_t> identity{status.st_dev, status.st_ino};
-    file.seekg(0, std::ios::end);
-    const long long size = file.tellg();
-    // Written anew: the lines read so far are another journal's, whatever its size.
-    if (identity != m_journalFile || size < m_journalOffset)
-        forgetJournal();
-    m_journalFile = identity;
-    if (size == m_journalOffset)
-        return;
-    file.seekg(m_journalOffset);
-    std::string chunk(static_cast<std::size_t>(size - m_journalOffset), '\0');
-    file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-    m_journalOffset += file.gcount();
-    chunk.resize(static_cast<std::size_t>(file.gcount()));
-    m_partial += chunk;
-
-    std::size_t start = 0;
-    for (std::size_t end = 0; (end = m_partial.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        const std::string line = m_partial.substr(start, end - start);
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string::npos)
-            continue;
-        long long ms = 0;
-        try {
-            ms = std::stoll(line.substr(0, blank));
-        } catch (const std::exception &) {
-            continue; // not a line of the journal's form: nothing to show
-        }
-        std::string command = line.substr(blank + 1);
-        // A new password's hash is there for a replay, not for the trainer's eyes.
-        if (command.starts_with("secret enter "))
-            command.erase(std::min(command.find(' ', 13), command.size()));
-        const auto kind = command.starts_with("malfunction") ? TimelineEvent::Kind::malfunction
-                                                             : TimelineEvent::Kind::input;
-        add(ms, kind, std::move(command));
-    }
-    m_partial.erase(0, start);
+    const std::int64_t now = m_sessionClock();
+    add(now, TimelineEvent::Kind::input, inputWords(*station, input, now));
 }
 
-void SessionTimeline::forgetJournal()
+void SessionTimeline::note(std::int64_t, const char *kind, const std::string &text)
 {
-    std::erase_if(m_events, [](const TimelineEvent &e) {
-        return e.kind == TimelineEvent::Kind::input || e.kind == TimelineEvent::Kind::malfunction;
-    });
-    m_journalOffset = 0;
-    m_partial.clear();
-    ++m_version;
+    if (std::string(kind) == eventKind::trainer)
+        add(m_sessionClock(), TimelineEvent::Kind::trainer, text);
+    else if (std::string(kind) == eventKind::faultStop)
+        add(m_sessionClock(), TimelineEvent::Kind::fault, "fault stop: " + text);
 }
 
 void SessionTimeline::beginAnotherHistory(const Station &station, std::int64_t sessionMs)
 {
     m_events.clear();
-    forgetJournal();
-    m_journalFile = {0, 0};
+    ++m_version;
     m_lastMs = sessionMs;
     m_seen = seen(station);
 }
@@ -142,10 +103,9 @@ void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
         add(sessionMs, TimelineEvent::Kind::run, "run started");
     if (!now.running && m_seen.running)
         add(sessionMs, TimelineEvent::Kind::run, "run ended");
-    if (now.running && now.paused && !m_seen.paused)
-        add(sessionMs, TimelineEvent::Kind::fault,
-            now.faults != 0 ? "fault stop: fault word " + std::to_string(plant.FaultWord)
-                            : std::string("run paused"));
+    // A fault stop is told by the station, as the event journal has it.
+    if (now.running && now.paused && !m_seen.paused && now.faults == 0)
+        add(sessionMs, TimelineEvent::Kind::run, "run paused");
     if (now.running && !now.paused && m_seen.paused)
         add(sessionMs, TimelineEvent::Kind::run, "run continued");
     for (std::size_t i = 0; i < emptyBinBits.size(); ++i) {
@@ -154,7 +114,7 @@ void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
             add(sessionMs, TimelineEvent::Kind::fault, "bin " + std::to_string(i + 1) + " empty");
     }
     if (now.faults != 0 && now.faults != m_seen.faults && !(now.paused && !m_seen.paused))
-        add(sessionMs, TimelineEvent::Kind::fault, "fault word " + std::to_string(plant.FaultWord));
+        add(sessionMs, TimelineEvent::Kind::fault, "fault: " + faultWords(plant.FaultWord));
     if (now.mixerBatch != m_seen.mixerBatch && now.mixerBatch > 0)
         add(sessionMs, TimelineEvent::Kind::batch, "mixer batch " + std::to_string(now.mixerBatch));
     m_seen = now;

@@ -15,7 +15,12 @@ Station::Station(std::string workDir)
     , m_plant(m_form.mimic)
     , m_mimic(m_form.mimic, m_plant)
     , m_malfunctions(m_plant, m_mimic,
-                     {m_clock, [this](const std::function<void()> &change) { dispatch(change); }})
+                     {m_clock, [this](const std::function<void()> &change) { dispatch(change); },
+                      [this](std::size_t which, bool on) {
+                          if (m_observer)
+                              m_observer->malfunctionTaken(
+                                  m_clock.now(), std::string(Malfunctions::names[which]), on);
+                      }})
     , m_timer1(m_clock.addTimer(500, [this] { dispatch([this] { Timer1Timer(); }); }))
     , m_timWork(m_clock.addTimer(1000, [this] { dispatch([this] { TimWorkTimer(); }); }))
     , m_keyboard(m_clock)
@@ -64,14 +69,18 @@ Station::Station(std::string workDir)
     });
 }
 
-void Station::journalInput(const std::string &scriptLine)
+void Station::journalInput(const Input &input)
 {
     // After the shutdown the program is gone; nothing it is handed is an input any more.
-    if (!m_journal || m_ended)
+    if (m_ended)
+        return;
+    if (m_observer)
+        m_observer->input(m_clock.now(), input);
+    if (!m_journal)
         return;
     // Written before the input acts, so that an input that brings the program down is
     // still in the journal.
-    const std::string problem = m_journal->record(m_clock.now(), scriptLine);
+    const std::string problem = m_journal->record(m_clock.now(), input.format());
     if (!problem.empty())
         showError(problem);
 }
@@ -89,7 +98,7 @@ void Station::start()
         m_journal->beginStation(m_clock.now());
     if (m_observer)
         m_observer->stationStarted(m_clock.now());
-    journalInput("start");
+    journalInput({Input::Kind::start});
     dispatch([this] { FormCreate(); });
 }
 
@@ -142,7 +151,7 @@ bool Station::storedPasswordsKnown()
 
 bool Station::close()
 {
-    journalInput("close");
+    journalInput({Input::Kind::close});
     return closeWindow();
 }
 
@@ -219,7 +228,9 @@ void Station::jump(std::int64_t ms)
         return;
     advance(ms);
     // At the time it reached: a replay runs it as the wait up to this line.
-    journalInput("jump " + scriptSeconds(ms));
+    Input jumped{Input::Kind::jump};
+    jumped.ms = ms;
+    journalInput(jumped);
 }
 
 std::optional<std::int64_t> Station::untilNextTimer() const
@@ -236,10 +247,10 @@ std::string Station::malfunction(const std::string &name, bool on, std::int64_t 
         return "unknown malfunction " + name;
     if (afterMs < 0)
         return "a malfunction cannot be delayed by a negative time";
-    std::string line = "malfunction " + name + (on ? " on" : " off");
-    if (afterMs > 0)
-        line += " after " + scriptSeconds(afterMs);
-    journalInput(line);
+    Input given{Input::Kind::malfunction, name};
+    given.on = on;
+    given.ms = afterMs;
+    journalInput(given);
     if (afterMs > 0)
         m_malfunctions.change(*which, on, afterMs);
     else
@@ -252,20 +263,20 @@ std::string Station::cancelMalfunction(const std::string &name)
     const auto which = Malfunctions::find(name);
     if (!which)
         return "unknown malfunction " + name;
-    journalInput("malfunction " + name + " cancel");
+    journalInput({Input::Kind::malfunctionCancel, name});
     dispatch([&] { m_malfunctions.cancel(*which); });
     return {};
 }
 
 void Station::clearMalfunctions()
 {
-    journalInput("malfunction clear");
+    journalInput({Input::Kind::malfunctionClear});
     dispatch([this] { m_malfunctions.clear(); });
 }
 
 void Station::freeze()
 {
-    journalInput("freeze");
+    journalInput({Input::Kind::freeze});
     dispatch([this] {
         m_frozen = true;
         m_form.TrainerPause.visible = true;
@@ -274,7 +285,7 @@ void Station::freeze()
 
 void Station::run()
 {
-    journalInput("run");
+    journalInput({Input::Kind::run});
     dispatch([this] {
         m_frozen = false;
         m_form.TrainerPause.visible = false;
@@ -288,7 +299,7 @@ bool Station::touch(const std::string &name)
         return false;
     if (touchPasswordKey(*c, name))
         return true;
-    journalInput("touch " + name);
+    journalInput(Input::touch(name));
     operate(*c, [c] { c->touch(); });
     return true;
 }
@@ -298,7 +309,7 @@ bool Station::rockerClick(const std::string &name, bool up)
     auto *rocker = dynamic_cast<Rocker3WayControl *>(control(name));
     if (!rocker)
         return false;
-    journalInput((up ? "up " : "down ") + name);
+    journalInput({up ? Input::Kind::up : Input::Kind::down, name});
     operate(*rocker, up ? rocker->onUpClick : rocker->onDownClick);
     return true;
 }
@@ -309,7 +320,9 @@ bool Station::rowClick(const std::string &name, int row)
     if (!grid || row < 0)
         return false;
     // Rows count from 1 in a script, as the grid lists them.
-    journalInput("row " + name + " " + std::to_string(row + 1));
+    Input clicked{Input::Kind::row, name};
+    clicked.row = row + 1;
+    journalInput(clicked);
     operate(*grid, [grid, row] {
         if (grid->onRowClick)
             grid->onRowClick(row);

@@ -18,6 +18,7 @@
 #include "recipes/recipe_editor.h"
 #include "recipes/recipe_table.h"
 #include "records/station_observer.h"
+#include "session/input.h"
 #include "session/journal.h"
 #include "shell/access_lock.h"
 #include "shell/mode_switches.h"
@@ -55,12 +56,11 @@ public:
     // Every input from here on goes to `journal` (none: nothing is recorded). The journal
     // outlives the station: a restart hands it to the next one.
     void setJournal(Journal *journal) { m_journal = journal; }
-    // Journals `scriptLine`, an input given as the vantor-sim line that causes it, at the
-    // current virtual time. The entry points below journal themselves; an input that
-    // reaches the station some other way (a trainer's command) calls this before acting.
+    // Journals `input` at the current virtual time. The entry points below journal themselves; an
+    // input that reaches the station some other way (a trainer's command) calls this before acting.
     // Time passing is no input: the times of the lines carry it. A jump is journaled all
     // the same, once it is over, so that the review can tell the time the trainer skipped.
-    void journalInput(const std::string &scriptLine);
+    void journalInput(const Input &input);
     // Told what happens in the station, after every event (none: nothing is told). Like
     // the journal it outlives the station.
     void setObserver(StationObserver *observer);

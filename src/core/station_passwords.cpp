@@ -8,8 +8,7 @@ namespace vantor {
 
 namespace {
 
-constexpr std::string_view keyboardPrefix = "Form2.";
-constexpr const char *enterKey = "Form2.Button51";
+const std::string enterControl = std::string(keyboardPrefix) + enterKey;
 // Any character key would do: a password shows one mark per character.
 constexpr const char *standInKey = "Form2.Button10";
 
@@ -30,11 +29,11 @@ bool Station::touchPasswordKey(Control &key, const std::string &name)
     if (!lock || !name.starts_with(keyboardPrefix))
         return false;
     // A ВВОД that reaches nothing checks nothing: it is journalled as any touch.
-    if (name == enterKey)
+    if (name == enterControl)
         return key.operable() && secretEnter(lock->judge(m_keyboard.typed()));
-    if (Keyboard::characterOf(name.substr(keyboardPrefix.size())).empty())
+    if (Keyboard::characterOf(name.substr(std::string_view(keyboardPrefix).size())).empty())
         return false;
-    journalInput("secret key");
+    journalInput({Input::Kind::secretKey});
     operate(key, [&key] { key.touch(); });
     return true;
 }
@@ -44,7 +43,7 @@ bool Station::secretKey()
     if (!lockAsking())
         return false;
     Control &key = *control(standInKey);
-    journalInput("secret key");
+    journalInput({Input::Kind::secretKey});
     operate(key, [&key] { key.touch(); });
     return true;
 }
@@ -54,8 +53,10 @@ bool Station::secretEnter(const PasswordOutcome &outcome)
     AccessLock *lock = lockAsking();
     if (!lock || !lock->fits(outcome))
         return false;
-    Control &key = *control(enterKey);
-    journalInput("secret enter " + outcome.format());
+    Control &key = *control(enterControl);
+    Input entered{Input::Kind::secretEnter};
+    entered.outcome = outcome;
+    journalInput(entered);
     lock->take(outcome);
     operate(key, [&key] { key.touch(); });
     // A ВВОД that did not reach the check leaves nothing for the next one.

@@ -1,12 +1,14 @@
 #include "journal_export.h"
 
 #include "keyboard/keyboard.h"
-#include "script_runner.h"
+#include "session/input.h"
+#include "session/script_words.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -17,26 +19,6 @@ namespace vantor {
 namespace {
 
 using Entry = JournalEntry;
-
-// "<ms> <script line>"; throws std::invalid_argument with the reason.
-Entry parseLine(const std::string &text, long long previous)
-{
-    const auto blank = text.find(' ');
-    const std::string time = text.substr(0, blank);
-    if (time.empty() || time.size() > 15
-        || time.find_first_not_of("0123456789") != std::string::npos)
-        throw std::invalid_argument("no time in milliseconds at its start");
-    if (blank == std::string::npos || blank + 1 == text.size())
-        throw std::invalid_argument("no script line after its time");
-    Entry e{std::stoll(time), text.substr(blank + 1)};
-    if (e.ms < previous)
-        throw std::invalid_argument("its time " + time + " is before the line above it ("
-                                    + std::to_string(previous) + ")");
-    splitScriptLine(e.line); // a text that does not close is damage
-    if (e.line.find_first_not_of(" \t\r") == std::string::npos)
-        throw std::invalid_argument("no script line after its time");
-    return e;
-}
 
 // Writes the script, joining the character keys pressed at one instant into one `type`.
 class ScriptWriter
@@ -55,23 +37,25 @@ public:
             m_out << "wait " << scriptSeconds(e.ms - m_now) << '\n';
             m_now = e.ms;
         }
+        // A line that is no input as it stands goes into the script as it is; the
+        // script says why.
+        const auto input = parsedInput(e.line);
         // A jump is journaled where it ended; the wait above has run it.
-        if (e.line.rfind("jump ", 0) == 0)
+        if (input && input->kind == Input::Kind::jump)
             return;
-        const std::string keyPrefix = "touch Form2.";
-        if (e.line.rfind(keyPrefix, 0) != 0)
+        if (!input || input->kind != Input::Kind::touch || !input->name.starts_with(keyboardPrefix))
             return line(e.line);
-        const std::string key = e.line.substr(keyPrefix.size());
+        const std::string key = input->name.substr(std::string(keyboardPrefix).size());
         const std::string character = Keyboard::characterOf(key);
         if (!character.empty()) {
             m_typed += character;
             return;
         }
-        if (key == "Button51")
-            return line("enter");
-        if (key == "Button52")
-            return line("esc");
-        line(key.rfind("Button", 0) == 0 ? "key " + key : e.line);
+        if (key == enterKey)
+            return line(Input{Input::Kind::enter}.format());
+        if (key == escKey)
+            return line(Input{Input::Kind::esc}.format());
+        line(key.starts_with("Button") ? Input{Input::Kind::key, key}.format() : e.line);
     }
     void finish() { flushTyped(); }
 
@@ -84,7 +68,7 @@ private:
     void flushTyped()
     {
         if (!m_typed.empty())
-            m_out << "type \"" << m_typed << "\"\n";
+            m_out << Input::typed(m_typed).format() << '\n';
         m_typed.clear();
     }
 
@@ -95,39 +79,6 @@ private:
 
 } // namespace
 
-JournalExport readJournal(std::istream &journal, std::vector<JournalEntry> &entries)
-{
-    JournalExport result;
-    std::ostringstream all;
-    all << journal.rdbuf();
-    std::string text = all.str();
-    // A crash while a line was written leaves it without its end of line: that input may
-    // never have reached the station, so it is left out.
-    const auto lastEnd = text.rfind('\n');
-    const std::size_t complete = lastEnd == std::string::npos ? 0 : lastEnd + 1;
-    const int lines = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
-    if (complete < text.size())
-        result.problem = "journal line " + std::to_string(lines + 1)
-            + " has no end of line (the recording stopped while it was written) and is left out";
-    text.resize(complete);
-
-    std::istringstream in(text);
-    std::string line;
-    long long previous = 0;
-    for (int number = 1; std::getline(in, line); ++number) {
-        try {
-            entries.push_back(parseLine(line, previous));
-            previous = entries.back().ms;
-        } catch (const std::invalid_argument &e) {
-            entries.clear();
-            return {false,
-                    "journal line " + std::to_string(number) + " is damaged (" + e.what()
-                        + "): " + line};
-        }
-    }
-    return result;
-}
-
 void writeScript(const std::vector<JournalEntry> &entries, std::ostream &script)
 {
     script << "# A recorded session: run it where the session's Vantor.ini and Recepts.edb are\n";
@@ -135,11 +86,6 @@ void writeScript(const std::vector<JournalEntry> &entries, std::ostream &script)
     for (const Entry &e : entries)
         writer.add(e);
     writer.finish();
-}
-
-std::string journalLine(const JournalEntry &entry)
-{
-    return std::to_string(entry.ms) + " " + entry.line;
 }
 
 JournalExport exportJournal(std::istream &journal, std::ostream &script)

@@ -1,12 +1,12 @@
 #include "session_replay.h"
 
-#include "journal_export.h"
 #include "named_values.h"
 #include "plant/panel_readings.h"
 #include "records/journal_db_reader.h"
 #include "records/record_keeper.h"
-#include "script_runner.h"
 #include "session/journal.h"
+#include "session/journal_entries.h"
+#include "session/session.h"
 #include "session/session_folder.h"
 #include "station.h"
 
@@ -58,10 +58,10 @@ private:
 class Sampler : public StationObserver
 {
 public:
-    Sampler(StationObserver &records, const ScriptRunner &runner, const Journal &journal,
+    Sampler(StationObserver &records, const Session &session, const Journal &journal,
             std::vector<std::string> extra)
         : m_records(records)
-        , m_runner(runner)
+        , m_session(session)
         , m_journal(journal)
         , m_extra(std::move(extra))
     {
@@ -86,7 +86,7 @@ public:
     {
         m_records.observe(state);
         const std::int64_t ms = m_journal.sessionTime(state.stationMs);
-        const Station *station = m_runner.running();
+        const Station *station = m_session.running();
         if (ms < m_next || !station)
             return;
         m_next = (ms / 1000 + 1) * 1000;
@@ -123,7 +123,7 @@ private:
     }
 
     StationObserver &m_records;
-    const ScriptRunner &m_runner;
+    const Session &m_session;
     const Journal &m_journal;
     std::vector<std::string> m_extra;
     std::int64_t m_next = 0;
@@ -138,7 +138,7 @@ std::vector<JournalEntry> readSessionJournal(const std::string &sessionDir)
     if (!in)
         throw std::runtime_error("no journal in the session folder " + sessionDir);
     std::vector<JournalEntry> entries;
-    const JournalExport read = readJournal(in, entries);
+    const JournalRead read = readJournal(in, entries);
     if (!read.ok)
         throw std::runtime_error(read.problem);
     return entries;
@@ -161,18 +161,17 @@ ReplayedSession replaySession(const std::string &sessionDir,
     {
         Journal journal(scratch.path() + "/journal");
         RecordKeeper records(dbPath, replayed.id, &journal);
-        std::ostringstream shown;
-        ScriptRunner runner(scratch.path(), shown);
-        Sampler sampler(records, runner, journal, extraValues);
-        runner.setJournal(&journal);
-        runner.setObserver(&sampler);
-        runner.replayOnly();
-        std::ostringstream script;
-        writeScript(entries, script);
-        std::istringstream in(script.str());
-        if (runner.run(in) == 2)
-            throw std::runtime_error("the session does not replay: " + shown.str());
-        const Station *station = runner.running();
+        Session session(scratch.path());
+        Sampler sampler(records, session, journal, extraValues);
+        session.setJournal(&journal);
+        session.subscribe(&sampler);
+        session.replayOnly();
+        try {
+            session.replay(entries);
+        } catch (const std::exception &e) {
+            throw std::runtime_error("the session does not replay: " + std::string(e.what()));
+        }
+        const Station *station = session.running();
         replayed.endMs = station ? journal.sessionTime(station->now()) : journal.lastTime();
         replayed.trends = sampler.trends();
     }
@@ -187,7 +186,7 @@ ReplayedSession replaySession(const std::string &sessionDir,
     // The replay runs a jump as the wait up to where it ended and journals none: the
     // session's own jump lines tell the review which time the trainer skipped.
     for (const JournalEntry &e : entries) {
-        if (e.line.starts_with("jump "))
+        if (const auto input = parsedInput(e.line); input && input->kind == Input::Kind::jump)
             replayed.inputs.push_back({e.ms, e.line});
     }
     std::stable_sort(replayed.inputs.begin(), replayed.inputs.end(),

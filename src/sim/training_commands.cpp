@@ -1,5 +1,5 @@
-// The trainer's commands of the script language: malfunctions, freeze and run, speed,
-// jump, and the session's clock.
+// The lines of the script language for the trainer that are no input of the session: the
+// malfunctions' list, the speed, snapshots, going back, and the session's clock.
 #include "script_runner.h"
 
 #include "station.h"
@@ -8,90 +8,56 @@
 
 namespace vantor {
 
-bool ScriptRunner::trainerCommand(const std::vector<std::string> &w)
+void ScriptRunner::malfunctionList()
 {
-    const std::string &command = w[0];
-    const auto arguments = [&](std::size_t n) {
-        if (w.size() != n + 1)
-            throw ScriptError{command + " takes " + std::to_string(n) + " argument(s)"};
-    };
-    if (command == "malfunction") {
-        malfunction(w);
-    } else if (command == "freeze") {
-        arguments(0);
-        station().freeze();
-    } else if (command == "run") {
-        arguments(0);
-        station().run();
-    } else if (command == "speed") {
-        arguments(1);
-        speed(w[1]);
-    } else if (command == "jump") {
-        arguments(1);
-        jump(w[1]);
-    } else {
-        return false;
-    }
-    return true;
+    Station &station = m_session.station();
+    const std::vector<std::string> on = station.malfunctionsOn();
+    m_out << "malfunctions:";
+    for (const std::string &name : on)
+        m_out << ' ' << name;
+    m_out << (on.empty() ? " none\n" : "\n");
+    // What is still to come, at the session time `print Now` will show then.
+    for (const Malfunctions::Pending &p : station.malfunctionsPending())
+        m_out << "pending: " << Malfunctions::names[p.which] << (p.on ? " on" : " off") << " at "
+              << sessionSeconds(m_session.sessionMs(p.dueMs)) << '\n';
 }
 
-void ScriptRunner::malfunction(const std::vector<std::string> &w)
-{
-    if (w.size() == 2 && w[1] == "list") {
-        const std::vector<std::string> on = station().malfunctionsOn();
-        m_out << "malfunctions:";
-        for (const std::string &name : on)
-            m_out << ' ' << name;
-        m_out << (on.empty() ? " none\n" : "\n");
-        // What is still to come, at the session time `print Now` will show then.
-        for (const Malfunctions::Pending &p : station().malfunctionsPending())
-            m_out << "pending: " << Malfunctions::names[p.which] << (p.on ? " on" : " off")
-                  << " at " << sessionSeconds(m_endedMs + p.dueMs) << '\n';
-        return;
-    }
-    if (w.size() == 2 && w[1] == "clear")
-        return station().clearMalfunctions();
-    if (w.size() == 3 && w[2] == "cancel") {
-        const std::string error = station().cancelMalfunction(w[1]);
-        if (!error.empty())
-            throw ScriptError{error};
-        return;
-    }
-
-    const bool delayed = w.size() == 5 && w[3] == "after";
-    if ((w.size() != 3 && !delayed) || (w[2] != "on" && w[2] != "off"))
-        throw ScriptError{"malfunction takes NAME on|off [after S], NAME cancel, list or clear"};
-    long long ms = 0;
-    if (delayed && !parseSeconds(w[4], ms))
-        throw ScriptError{"after takes seconds, e.g. 0.5 or 30"};
-    const std::string error = station().malfunction(w[1], w[2] == "on", ms);
-    if (!error.empty())
-        throw ScriptError{error};
-}
-
-void ScriptRunner::jump(const std::string &seconds)
-{
-    station().jump(stepMs("jump", seconds));
-}
-
-// On the virtual clock alone the speed is only checked; a script served over Modbus runs
-// its waits in real time, and there it is their pace.
 void ScriptRunner::speed(const std::string &factor)
 {
     const bool digits = !factor.empty() && factor.size() <= 3
         && factor.find_first_not_of("0123456789") == std::string::npos;
-    const int n = digits ? std::stoi(factor) : 0;
-    if (n < 1 || n > 100)
-        throw ScriptError{"speed takes a whole number from 1 to 100"};
-    if (m_setSpeed)
-        m_setSpeed(n);
+    m_session.speed(digits ? std::stoi(factor) : 0);
+}
+
+void ScriptRunner::snapshot(const std::vector<std::string> &w)
+{
+    if (w.size() == 2 && w[1] == "list") {
+        for (const std::string &name : m_session.snapshots())
+            m_out << "snapshot " << name << '\n';
+        return;
+    }
+    if (w.size() != 3 || (w[1] != "save" && w[1] != "load"))
+        throw ScriptError{"snapshot takes save NAME, load NAME or list"};
+    if (!isSnapshotName(w[2]))
+        throw ScriptError{"a snapshot's name is a folder's name: " + w[2]};
+    if (w[1] == "save")
+        return m_session.saveSnapshot(w[2]);
+    m_session.loadSnapshot(w[2]);
+}
+
+void ScriptRunner::backtrack(const std::string &seconds)
+{
+    long long to = 0;
+    if (!parseSeconds(seconds, to))
+        throw ScriptError{"backtrack takes seconds of the session, e.g. 95.5"};
+    m_session.backtrack(to);
 }
 
 std::optional<NamedValue> ScriptRunner::sessionValue(const std::string &name) const
 {
     if (name != "Now")
         return std::nullopt;
-    return NamedValue{sessionSeconds(m_endedMs + (running() ? running()->now() : 0))};
+    return NamedValue{sessionSeconds(m_session.now())};
 }
 
 // Session time as `print Now` shows it: seconds with three decimals.

@@ -47,7 +47,7 @@ protected:
                 ++ran;
                 return commands->answer(line);
             },
-            [this] { return station->now(); }, AccessToken(token), std::string(), limits);
+            [this] { return station->now(); }, AccessToken(token), limits);
         server->setLog([this](const QString &line) { logged.push_back(line.toStdString()); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0))
             << server->errorString().toStdString();

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "records/records.h"
 #include "session/journal.h"
+#include "session/session.h"
 #include "session_timeline.h"
 #include "station.h"
 #include "temp_dir.h"
@@ -14,13 +15,14 @@ using namespace vantor::console;
 
 namespace {
 
-// A station journalling into a real file, and the timeline reading it as it grows.
+// A recorded session with the timeline subscribed to it, as the console subscribes.
 struct SessionTimelineTest : ::testing::Test
 {
     void SetUp() override
     {
-        station.setJournal(&journal);
-        station.start();
+        session.setJournal(&journal);
+        session.subscribe(&timeline);
+        session.start();
     }
 
     std::vector<std::string> texts() const
@@ -31,114 +33,136 @@ struct SessionTimelineTest : ::testing::Test
         return out;
     }
 
-    void look()
-    {
-        timeline.observe(station, journal.sessionTime(station.now()));
-        timeline.readJournal();
-    }
+    Station &station() { return *session.running(); }
+    std::int64_t now() const { return session.now(); }
+    void look() { timeline.observe(station(), now()); }
 
     test::TempDir dir;
     Journal journal{dir.file("journal")};
-    Station station{dir.path()};
-    SessionTimeline timeline{dir.file("journal"), 100};
+    Session session{dir.path()};
+    SessionTimeline timeline{100, [this] { return session.running(); }, [this] { return now(); }};
 };
 
 TEST_F(SessionTimelineTest, InputsAndWhatFollowedInTimeOrder)
 {
     look();
-    station.advance(2000);
-    station.malfunction("bin3_empty", true);
-    station.malfunction("feeder1", true, 1000);
-    station.advance(500);
+    session.wait(2000);
+    session.apply(*Input::parseLine("malfunction bin3_empty on"));
+    session.apply(*Input::parseLine("malfunction feeder1 on after 1"));
+    session.wait(500);
     look();
-    station.advance(1000);
+    session.wait(1000);
     look();
     EXPECT_EQ(texts(),
               (std::vector<std::string>{
-                  "0 input start",
-                  "2000 malfunction malfunction bin3_empty on",
-                  "2000 malfunction malfunction feeder1 on after 1",
+                  "0 input station started",
+                  "2000 trainer malfunction bin3_empty on",
+                  "2000 trainer malfunction feeder1 on scheduled at 3 s",
                   "2500 fault bin 3 empty",
-                  "3500 fault fault word 260",
+                  "3000 trainer malfunction feeder1 on takes effect",
+                  "3500 fault fault: bin 1 feeder",
               }));
 }
 
 TEST_F(SessionTimelineTest, GoingBackDropsWhatCameAfter)
 {
     look();
-    station.advance(5000);
-    station.malfunction("bin3_empty", true);
-    station.advance(500);
+    session.wait(5000);
+    session.apply(*Input::parseLine("malfunction bin3_empty on"));
+    session.wait(500);
     look();
     const auto version = timeline.version();
-    timeline.observe(station, 4000);
-    EXPECT_EQ(texts(), (std::vector<std::string>{"0 input start"}));
+    timeline.observe(station(), 4000);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"0 input station started"}));
     EXPECT_NE(timeline.version(), version);
 }
 
 TEST_F(SessionTimelineTest, KeepsTheNewestWhenFull)
 {
-    SessionTimeline small(dir.file("journal"), 2);
+    SessionTimeline small(
+        2, [this] { return session.running(); }, [this] { return now(); });
+    session.subscribe(&small);
     for (int i = 0; i < 4; ++i) {
-        station.malfunction("mixer", i % 2 == 0);
-        station.advance(500);
+        station().malfunction("mixer", i % 2 == 0);
+        session.wait(500);
     }
-    small.readJournal();
+    session.unsubscribe(&small);
     ASSERT_EQ(small.events().size(), 2u);
     EXPECT_EQ(small.events().back().text, "malfunction mixer off");
-}
-
-// A journal written anew and renamed over the old one (a snapshot loaded) is read from its
-// start, even when it is longer than what was read of the old one: its inputs alone show,
-// none of them cut.
-TEST_F(SessionTimelineTest, AJournalWrittenAnewIsReadFromItsStart)
-{
-    station.advance(1000);
-    station.touch("iSL2");
-    look();
-    dir.write("journal.new", "0 start\n2000 touch iSL3\n4000 touch iSL4\n6000 touch iSL5\n");
-    std::filesystem::rename(dir.file("journal.new"), dir.file("journal"));
-    timeline.readJournal();
-    EXPECT_EQ(texts(),
-              (std::vector<std::string>{"0 input start", "2000 input touch iSL3",
-                                        "4000 input touch iSL4", "6000 input touch iSL5"}));
 }
 
 // Another history (a snapshot loaded): what was seen of the old one goes, and what the new
 // station shows at that moment is where the story goes on from, not a change.
 TEST_F(SessionTimelineTest, AnotherHistoryForgetsWhatWasSeen)
 {
-    station.malfunction("bin3_empty", true);
-    station.advance(1000);
+    station().malfunction("bin3_empty", true);
+    session.wait(1000);
     look();
     ASSERT_EQ(texts().size(), 3u);
-    dir.write("journal.new", "0 start\n9000 touch iSL2\n");
-    std::filesystem::rename(dir.file("journal.new"), dir.file("journal"));
-
-    timeline.beginAnotherHistory(station, 9500);
-    timeline.observe(station, 9500);
-    timeline.readJournal();
-    EXPECT_EQ(texts(), (std::vector<std::string>{"0 input start", "9000 input touch iSL2"}));
+    timeline.beginAnotherHistory(station(), 9500);
+    timeline.observe(station(), 9500);
+    EXPECT_EQ(texts(), std::vector<std::string>{});
 }
 
-// The keys of a password show as the journal keeps them, a new password without its hash.
-TEST_F(SessionTimelineTest, APasswordShowsNeitherItsKeysNorItsHash)
+// What the operator touched, by the captions the panel shows; a password's keys without
+// what they type, ВВОД without the password's hash.
+TEST_F(SessionTimelineTest, InputsAreNamedAsThePanelShowsThem)
 {
-    station.touch("iSL2");
-    station.touch("dxfCB12");
+    for (const char *line : {"touch dxfColorButton8", "touch iSL2", "touch dxfCB12"})
+        session.apply(*Input::parseLine(line));
     for (const char *key : {"Form2.Button5", "Form2.Button9", "Form2.Button3", "Form2.Button51"})
-        station.touch(key);
-    station.advance(1000);
-    station.touch("dxfCB12");
-    for (const char *key : {"Form2.Button1", "Form2.Button51"})
-        station.touch(key);
-    look();
+        station().touch(key);
     EXPECT_EQ(
         texts(),
-        (std::vector<std::string>{"0 input start", "0 input touch iSL2", "0 input touch dxfCB12",
-                                  "0 input secret key", "0 input secret key", "0 input secret key",
-                                  "0 input secret enter opened", "1000 input touch dxfCB12",
-                                  "1000 input secret key", "1000 input secret enter stored"}));
+        (std::vector<std::string>{"0 input station started", "0 input touch ВЫБРАТЬ",
+                                  "0 input touch БАЗА РЕЦЕПТОВ", "0 input touch ДОСТУП",
+                                  "0 input a key of a password", "0 input a key of a password",
+                                  "0 input a key of a password", "0 input touch ВВОД (password)"}));
+}
+
+// Every trainer's action is on the timeline and in the event journal, in the same words.
+TEST_F(SessionTimelineTest, TrainerActionsAsTheEventJournalHasThem)
+{
+    struct Notes : StationObserver
+    {
+        void attached(std::function<void(const std::string &)>) override { }
+        void stationStarted(std::int64_t) override { }
+        void observe(const ObservedState &) override { }
+        void note(std::int64_t, const char *kind, const std::string &text) override
+        {
+            if (std::string(kind) == eventKind::trainer)
+                texts.push_back(text);
+        }
+        std::vector<std::string> texts;
+    } journalled;
+    session.subscribe(&journalled);
+    for (const char *line : {"malfunction mixer on after 2", "malfunction mixer cancel",
+                             "malfunction clear", "freeze", "run", "jump 60"})
+        session.apply(*Input::parseLine(line));
+    look();
+    session.speed(10);
+    session.backtrack(30000);
+    session.unsubscribe(&journalled);
+    const std::vector<std::string> expected{"malfunction mixer on scheduled at 2 s",
+                                            "malfunction mixer cancelled",
+                                            "all malfunctions off, none pending",
+                                            "frozen",
+                                            "running again",
+                                            "jumped 60 s",
+                                            "speed 10 times real time",
+                                            "went back to 30 s"};
+    EXPECT_EQ(journalled.texts, expected);
+    // The timeline, looked at after going back, keeps what came before that moment and
+    // shows where time was taken back.
+    look();
+    std::vector<std::string> shown;
+    for (const TimelineEvent &e : timeline.events()) {
+        if (e.kind == TimelineEvent::Kind::trainer)
+            shown.push_back(e.text);
+    }
+    std::vector<std::string> kept(expected.begin(), expected.begin() + 5);
+    kept.emplace_back("went back to 30 s");
+    EXPECT_EQ(shown, kept);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST(Journal, HoldsEveryInputAtItsSessionTimeAsItHappens)
     JournalledStation second(dir, journal);
     second.station.advance(20);
     second.station.touch("Form2.Button5");
-    second.station.journalInput("malfunction mixer on");
+    second.station.journalInput(*Input::parseLine("malfunction mixer on"));
     second.station.touch("OFFButton");
     ASSERT_TRUE(second.station.ended());
     second.station.touch("iSL2");

@@ -3,7 +3,9 @@
 # headless Chromium driven over the DevTools protocol. A run of ТРИ is started on the panel
 # over its control socket; the console's "on" button of bin3_empty switches the malfunction
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
-# timeline and in the event journal; "Go back 30 s" takes the session back that far; the
+# timeline and in the event journal; the timeline names the operator's touches by the
+# captions the panel shows, and the trainer's actions stand there and in the event journal
+# in the same words; "Go back 30 s" takes the session back that far; the
 # trends are there as CSV, the batch records are listed under their fields' labels (the ways
 # left only when asked for) and come down as a CSV file, and the review of the running
 # session shows its score. Before the run, the fresh session's records are empty, with no
@@ -153,8 +155,12 @@ eval Console.tab('timeline')
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('bin 3 empty'))
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction bin3_empty on'))
 texts 5 $clock #events li time
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('touch ВЫБРАТЬ'))
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('malfunction feeder2 cancelled'))
+wait 5 [...document.querySelectorAll('#events li')].every((li) => !li.textContent.includes('dxfColorButton8') && !li.textContent.includes('fault word'))
 eval Console.tab('journal')
 wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('bin empty') && tr.textContent.includes('3'))
+wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textContent.includes('malfunction feeder2 cancelled'))
 texts 5 $clock #events-body td:first-child
 eval Console.tab('timeline')
 wait 90 now > window.producing + 60000
@@ -163,6 +169,7 @@ eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
 eval ($answer)().textContent
 wait 5 ($answer)().className === 'done' && now < window.before - 20000
+wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('went back to'))
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 texts 5 $clock #charts text.axis[text-anchor=middle]

@@ -31,7 +31,7 @@ send $'wait 1\nmalfunction bin2_empty off\nclose\n'
 station_ended "$dir"
 
 session=$(basename "$(ls -d "$dir"/sessions/*)")
-kinds=$(sqlite3 "$dir/Journal.db" "SELECT group_concat(kind, ' ') FROM events WHERE session = '$session'")
+kinds=$(sqlite3 "$dir/Journal.db" "SELECT group_concat(kind, ' ') FROM events WHERE session = '$session' AND kind != 'trainer'")
 [ "$kinds" = "malfunction_on bin_empty malfunction_off" ] || fail "Journal.db holds: $kinds"
 [ ! -e "$dir/Journal.db-wal" ] || fail "the panel's close left Journal.db-wal"
 

@@ -13,7 +13,7 @@ const sent = new Map();
 let trends = [];
 let timeline = [];
 let now = 0;
-let kindsShown = new Set(['input', 'malfunction', 'fault', 'batch', 'run']);
+let kindsShown = new Set(['input', 'trainer', 'fault', 'batch', 'run']);
 
 function seconds(ms) {
   const s = ms / 1000;

@@ -104,6 +104,7 @@ void Malfunctions::take(std::uint64_t id)
         return;
     const Pending change = *it;
     m_pending.erase(it);
+    m_links.taken(change.which, change.on);
     set(change.which, change.on);
 }
 

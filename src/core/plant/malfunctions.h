@@ -39,6 +39,8 @@ public:
         VirtualClock &clock;
         // Runs a delayed change as an event of its own, as the station runs a touch.
         std::function<void(const std::function<void()> &)> event;
+        // A delayed change is taken now, before it acts.
+        std::function<void(std::size_t which, bool on)> taken;
     };
     Malfunctions(Plant &plant, Mimic &mimic, Links links);
 

@@ -78,7 +78,7 @@ const std::vector<std::string> &eventKinds()
         eventKind::malfunctionOff,      eventKind::binEmpty,
         eventKind::packerFull,          eventKind::recipeStored,
         eventKind::recipeDeleted,       eventKind::passwordChanged,
-        eventKind::settingsNotWritable,
+        eventKind::settingsNotWritable, eventKind::trainer,
     };
     return kinds;
 }

@@ -2,10 +2,14 @@
 
 namespace vantor {
 
-RebuiltRecords::RebuiltRecords(StationObserver *sessionObserver)
-    : m_live(dynamic_cast<RecordKeeper *>(sessionObserver))
-    , m_replayed(m_live ? m_live->forReplay() : nullptr)
+RebuiltRecords::RebuiltRecords(const std::vector<StationObserver *> &subscribers)
 {
+    for (StationObserver *s : subscribers)
+        if (auto *keeper = dynamic_cast<RecordKeeper *>(s)) {
+            m_live = keeper;
+            m_replayed = keeper->forReplay();
+            return;
+        }
 }
 
 void RebuiltRecords::takeOver()

@@ -3,6 +3,7 @@
 #include "record_keeper.h"
 
 #include <memory>
+#include <vector>
 
 namespace vantor {
 
@@ -11,12 +12,13 @@ class StationObserver;
 // The records of a station rebuilt by replaying the session's journal (a backtrack, a
 // snapshot load): the replay's stations are observed by a keeper of their own, and when the
 // session takes the rebuilt station its rows become the live way's. Without records to keep
-// (the session's observer keeps none) there is nothing to do.
+// (no subscriber of the session keeps them) there is nothing to do.
 class RebuiltRecords
 {
 public:
     RebuiltRecords() = default;
-    explicit RebuiltRecords(StationObserver *sessionObserver);
+    // `subscribers`: the session's, of which one may be the keeper of its records.
+    explicit RebuiltRecords(const std::vector<StationObserver *> &subscribers);
 
     // For the replay's stations.
     StationObserver *observer() const { return m_replayed.get(); }

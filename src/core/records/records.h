@@ -32,6 +32,7 @@ constexpr const char *recipeStored = "recipe_stored";
 constexpr const char *recipeDeleted = "recipe_deleted";
 constexpr const char *passwordChanged = "password_changed";
 constexpr const char *settingsNotWritable = "settings_not_writable";
+constexpr const char *trainer = "trainer"; // a trainer's action, worded by event_words.h
 } // namespace eventKind
 
 // Every kind above, in that order.

@@ -1,5 +1,6 @@
 #include "review.h"
 
+#include "../session/input.h"
 #include "../session/journal.h"
 #include "expected_response.h"
 #include "skipped_time.h"
@@ -179,8 +180,13 @@ void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<Event
 
 bool panelInput(const std::string &line)
 {
-    for (const char *command : {"touch ", "up ", "down ", "row ", "secret "}) {
-        if (line.rfind(command, 0) == 0)
+    using Kind = Input::Kind;
+    const auto input = parsedInput(line);
+    if (!input)
+        return false;
+    for (const Kind kind :
+         {Kind::touch, Kind::up, Kind::down, Kind::row, Kind::secretKey, Kind::secretEnter}) {
+        if (input->kind == kind)
             return true;
     }
     return false;

@@ -1,23 +1,17 @@
 #include "skipped_time.h"
 
+#include "session/input.h"
+
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 namespace vantor {
 
 SkippedTime::SkippedTime(const std::vector<InputLine> &inputs)
 {
-    const std::string jump = "jump ";
-    for (const InputLine &input : inputs) {
-        if (input.line.rfind(jump, 0) != 0)
-            continue;
-        const char *begin = input.line.data() + jump.size();
-        const char *end = input.line.data() + input.line.size();
-        double seconds = 0;
-        const auto [ptr, ec] = std::from_chars(begin, end, seconds);
-        if (ec == std::errc() && ptr == end && seconds > 0)
-            m_spans.emplace_back(input.ms - std::llround(seconds * 1000), input.ms);
+    for (const InputLine &line : inputs) {
+        const auto input = parsedInput(line.line);
+        if (input && input->kind == Input::Kind::jump && input->ms > 0)
+            m_spans.emplace_back(line.ms - input->ms, line.ms);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "session/input.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -37,6 +39,19 @@ public:
     // What the state does not show: a fault stop, a recipe stored or deleted, a password
     // changed, settings not written; `kind` is one of eventKind.
     virtual void note(std::int64_t stationMs, const char *kind, const std::string &text) = 0;
+    // An input as it reaches the station, before it acts; a mark in the journal too.
+    virtual void input(std::int64_t stationMs, const Input &input)
+    {
+        static_cast<void>(stationMs);
+        static_cast<void>(input);
+    }
+    // A malfunction's delayed change is taken now, before it acts.
+    virtual void malfunctionTaken(std::int64_t stationMs, const std::string &name, bool on)
+    {
+        static_cast<void>(stationMs);
+        static_cast<void>(name);
+        static_cast<void>(on);
+    }
 };
 
 } // namespace vantor

@@ -1,5 +1,7 @@
 #include "password_outcome.h"
 
+#include "session/script_words.h"
+
 namespace vantor {
 
 namespace {
@@ -12,24 +14,13 @@ bool isHash(const std::string &word)
     return word.starts_with("$argon2id$") && word.find_first_of(" \t\r\n\"\\") == std::string::npos;
 }
 
-std::string quoted(const std::string &text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            out += '\\';
-        out += c == '\n' || c == '\r' ? ' ' : c;
-    }
-    return out + '"';
-}
-
 } // namespace
 
 std::string PasswordOutcome::format() const
 {
     std::string text = kindNames[static_cast<int>(kind)];
     if (kind == Kind::failed)
-        return text + ' ' + quoted(error);
+        return text + ' ' + quotedWord(error);
     return hash.empty() ? text : text + ' ' + hash;
 }
 

@@ -1,7 +1,9 @@
 // Taking a recorded session back: the station is rebuilt from the session's starting files
 // and its journal replayed, so nothing of the station's memory is ever stored.
-#include "journal_export.h"
-#include "script_runner.h"
+#include "session.h"
+
+#include "session_publisher.h"
+
 #include "session/files_aside.h"
 #include "session/journal.h"
 #include "session/session_folder.h"
@@ -10,7 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -47,14 +49,7 @@ void replaceFile(const fs::path &path, const std::string &text)
     fs::rename(temporary, path);
 }
 
-// A snapshot's name is a folder's name under snapshots/.
-bool snapshotName(const std::string &name)
-{
-    return !name.empty() && name.front() != '.' && name.front() != '"'
-        && name.find('/') == std::string::npos;
-}
-
-// The journal at `path`, whole; throws ScriptError-worthy text through `problem`.
+// The journal at `path`, whole; false with the reason in `problem`.
 bool wholeJournal(const fs::path &path, std::vector<JournalEntry> &entries, std::string &problem)
 {
     std::ifstream in(path, std::ios::binary);
@@ -62,20 +57,9 @@ bool wholeJournal(const fs::path &path, std::vector<JournalEntry> &entries, std:
         problem = "it has no journal";
         return false;
     }
-    const JournalExport read = readJournal(in, entries);
+    const JournalRead read = readJournal(in, entries);
     problem = read.problem;
     return read.ok && read.problem.empty();
-}
-
-// Why a replay stopped: the message of its script error, the last line it printed.
-std::string lastError(const std::string &shown)
-{
-    const std::string marker = "error line ";
-    const auto at = shown.rfind(marker);
-    if (at == std::string::npos)
-        return "it stops";
-    const std::string error = shown.substr(shown.find(": ", at) + 2);
-    return error.substr(0, error.find('\n'));
 }
 
 std::string inputsOf(const std::vector<JournalEntry> &entries)
@@ -120,35 +104,26 @@ void takeIntoSession(const fs::path &snapshot, const fs::path &journal, const st
 
 } // namespace
 
-void ScriptRunner::snapshot(const std::vector<std::string> &w)
+bool isSnapshotName(const std::string &name)
 {
-    refusedInReplay("snapshot");
-    if (w.size() == 2 && w[1] == "list")
-        return listSnapshots();
-    if (w.size() != 3 || (w[1] != "save" && w[1] != "load"))
-        throw ScriptError{"snapshot takes save NAME, load NAME or list"};
-    if (!snapshotName(w[2]))
-        throw ScriptError{"a snapshot's name is a folder's name: " + w[2]};
-    if (w[1] == "save")
-        return saveSnapshot(w[2]);
-    if (m_borrowed && !m_replace)
-        throw ScriptError{"a snapshot is loaded where the station can be replaced, not here"};
-    loadSnapshot(w[2]);
+    return !name.empty() && name.front() != '.' && name.front() != '"'
+        && name.find('/') == std::string::npos;
 }
 
 // The starting files and the journal up to now, marked with the moment it was taken, so
 // that a load runs on to that moment. Made beside and renamed into place, so that a
 // snapshot is there whole or not at all.
-void ScriptRunner::saveSnapshot(const std::string &name)
+void Session::saveSnapshot(const std::string &name)
 {
+    refusedInReplay("snapshot");
     Journal &journal = recording("snapshot save");
     const fs::path target = fs::path(m_workDir) / "snapshots" / name;
     if (fs::exists(target))
-        throw ScriptError{"snapshot " + name + " exists already"};
+        throw SessionError("snapshot " + name + " exists already");
     std::vector<JournalEntry> entries;
     std::string problem;
     if (!wholeJournal(journal.path(), entries, problem))
-        throw ScriptError{"the session's journal cannot be saved: " + problem};
+        throw SessionError("the session's journal cannot be saved: " + problem);
     const long long now = sessionNow(journal);
     const fs::path building = fs::path(m_workDir) / "snapshots" / ("." + name + ".new");
     try {
@@ -163,22 +138,25 @@ void ScriptRunner::saveSnapshot(const std::string &name)
     } catch (const std::exception &e) {
         std::error_code ec;
         fs::remove_all(building, ec);
-        throw ScriptError{"snapshot " + name + " cannot be saved: " + e.what()};
+        throw SessionError("snapshot " + name + " cannot be saved: " + e.what());
     }
 }
 
 // The station restarted in the snapshot's state. A recorded session goes on from it: its
 // folder takes the snapshot's starting files and journal, once the station stands.
-void ScriptRunner::loadSnapshot(const std::string &name)
+void Session::loadSnapshot(const std::string &name)
 {
+    refusedInReplay("snapshot");
+    if (m_borrowed)
+        throw SessionError("a snapshot is loaded where the station can be replaced, not here");
     const fs::path source = fs::path(m_workDir) / "snapshots" / name;
     if (!fs::is_directory(source))
-        throw ScriptError{"no snapshot " + name};
+        throw SessionError("no snapshot " + name);
     std::vector<JournalEntry> entries;
     std::string problem;
     if (!wholeJournal(source / session::journalFile, entries, problem) || entries.empty())
-        throw ScriptError{"snapshot " + name
-                          + " is damaged: " + (problem.empty() ? "its journal is empty" : problem)};
+        throw SessionError("snapshot " + name + " is damaged: "
+                           + (problem.empty() ? "its journal is empty" : problem));
     const long long until = entries.back().ms;
     std::vector<JournalEntry> inputs;
     for (const JournalEntry &e : entries) {
@@ -191,64 +169,62 @@ void ScriptRunner::loadSnapshot(const std::string &name)
         try {
             takeIntoSession(source, m_journal->path(), inputsOf(inputs));
         } catch (const std::exception &e) {
-            throw ScriptError{"the session cannot take snapshot " + name + ": " + e.what()};
+            throw SessionError("the session cannot take snapshot " + name + ": " + e.what());
         }
     });
+    publish(snapshotLoadedWords(name));
 }
 
-void ScriptRunner::listSnapshots()
+std::vector<std::string> Session::snapshots() const
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto &entry : fs::directory_iterator(fs::path(m_workDir) / "snapshots", ec)) {
         const std::string name = entry.path().filename().string();
-        if (snapshotName(name) && fs::exists(entry.path() / session::journalFile))
+        if (isSnapshotName(name) && fs::exists(entry.path() / session::journalFile))
             names.push_back(name);
     }
     std::sort(names.begin(), names.end());
-    for (const std::string &name : names)
-        m_out << "snapshot " << name << '\n';
+    return names;
 }
 
-long long ScriptRunner::sessionNow(const Journal &journal) const
+long long Session::sessionNow(const Journal &journal) const
 {
     return running() ? journal.sessionTime(running()->now()) : journal.lastTime();
 }
 
 // A journal holds the station's inputs; one that would take the session elsewhere while it
 // is replayed could only have been written by hand, and would rebuild without end.
-void ScriptRunner::refusedInReplay(const std::string &command) const
+void Session::refusedInReplay(const std::string &command) const
 {
     if (m_replayOnly)
-        throw ScriptError{command + " is a trainer's line, which a replayed journal cannot hold"};
+        throw SessionError(command + " is a trainer's line, which a replayed journal cannot hold");
 }
 
-Journal &ScriptRunner::recording(const std::string &command)
+Journal &Session::recording(const std::string &command)
 {
     if (!m_journal)
-        throw ScriptError{command + " needs a recorded session (vantor-sim --record DIR)"};
+        throw SessionError(command + " needs a recorded session (vantor-sim --record DIR)");
     return *m_journal;
 }
 
-void ScriptRunner::backtrack(const std::string &seconds)
+void Session::backtrack(long long to)
 {
     refusedInReplay("backtrack");
-    if (m_borrowed && !m_replace)
-        throw ScriptError{"backtrack is done where the station can be replaced, not here"};
+    if (m_borrowed)
+        throw SessionError("backtrack is done where the station can be replaced, not here");
     Journal &journal = recording("backtrack");
-    long long to = 0;
-    if (!parseSeconds(seconds, to))
-        throw ScriptError{"backtrack takes seconds of the session, e.g. 95.5"};
     const long long now = sessionNow(journal);
     if (to > now)
-        throw ScriptError{"backtrack " + seconds + " lies outside the session, which has run "
-                          + scriptSeconds(now) + " s"};
+        throw SessionError("backtrack " + scriptSeconds(to)
+                           + " lies outside the session, which has run " + scriptSeconds(now)
+                           + " s");
     std::vector<JournalEntry> entries;
     {
         std::ifstream in(journal.path(), std::ios::binary);
-        const JournalExport read = readJournal(in, entries);
+        const JournalRead read = readJournal(in, entries);
         if (!in || !read.ok)
-            throw ScriptError{"the journal cannot be taken back: " + read.problem};
+            throw SessionError("the journal cannot be taken back: " + read.problem);
     }
     // The inputs up to that moment stay; the way the session went on is kept whole as a
     // branch beside the journal.
@@ -272,26 +248,26 @@ void ScriptRunner::backtrack(const std::string &seconds)
         } catch (const std::exception &e) {
             std::error_code ec;
             fs::remove(branch, ec);
-            throw ScriptError{"the journal cannot be taken back: " + std::string(e.what())};
+            throw SessionError("the journal cannot be taken back: " + std::string(e.what()));
         }
     });
+    publish(backtrackWords(to));
 }
 
-void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<JournalEntry> &entries,
-                           long long untilMs, bool anotherHistory,
-                           const std::function<void()> &commit)
+void Session::rebuild(const std::string &filesDir, const std::vector<JournalEntry> &entries,
+                      long long untilMs, bool anotherHistory, const std::function<void()> &commit)
 {
     // The station in use runs on until the new one stands and the session has taken it.
     Rebuilt next;
     try {
         session::FilesAside aside(m_workDir);
         session::copyStartingFiles(filesDir, m_workDir);
-        next = replay(entries, untilMs);
+        next = replayed(entries, untilMs);
         next.anotherHistory = anotherHistory;
         commit();
         aside.drop();
     } catch (const fs::filesystem_error &e) {
-        throw ScriptError{"the starting files cannot be restored: " + std::string(e.what())};
+        throw SessionError("the starting files cannot be restored: " + std::string(e.what()));
     }
     // The journal goes on from that moment before anyone looks at the new station.
     if (m_journal)
@@ -299,50 +275,44 @@ void ScriptRunner::rebuild(const std::string &filesDir, const std::vector<Journa
     takeOver(std::move(next));
 }
 
-ScriptRunner::Rebuilt ScriptRunner::replay(const std::vector<JournalEntry> &entries,
-                                           long long untilMs)
+Session::Rebuilt Session::replayed(const std::vector<JournalEntry> &entries, long long untilMs)
 {
-    std::ostringstream script;
-    writeScript(entries, script);
-    std::istringstream in(script.str());
-    // Everything the replay shows was shown once already; only why it stops is told.
-    std::ostringstream shown;
-    RebuiltRecords records(m_observer);
-    ScriptRunner replay(m_workDir, shown);
+    RebuiltRecords records(m_subscribers);
+    Session replay(m_workDir);
     replay.replayOnly();
-    replay.setObserver(records.observer());
-    if (replay.run(in) == 2)
-        throw ScriptError{"the journal does not replay: " + lastError(shown.str())};
-    Rebuilt rebuilt{std::move(records), std::move(replay.m_station), replay.m_endedMs};
-    if (m_borrowed && !rebuilt.station)
-        throw ScriptError{"the panel cannot go on from there: the station was closed then"};
+    if (records.observer())
+        replay.subscribe(records.observer());
+    try {
+        replay.replay(entries);
+    } catch (const std::exception &e) {
+        throw SessionError("the journal does not replay: " + std::string(e.what()));
+    }
+    Rebuilt rebuilt{std::move(records), std::move(replay.m_owned), replay.m_endedMs};
+    if (m_fixed && !rebuilt.station)
+        throw SessionError("the panel cannot go on from there: the station was closed then");
     if (rebuilt.station)
         rebuilt.station->advance(untilMs - (entries.empty() ? 0 : entries.back().ms));
     return rebuilt;
 }
 
 // What it did after that moment never happened: the station in use is left, not closed.
-void ScriptRunner::takeOver(Rebuilt rebuilt)
+void Session::takeOver(Rebuilt rebuilt)
 {
     m_endedMs = rebuilt.endedMs;
     std::unique_ptr<Station> next = std::move(rebuilt.station);
     if (next) {
         next->setJournal(m_journal);
-        next->setObserver(m_observer);
+        next->setObserver(m_publisher.get());
+        if (m_errorBox)
+            next->setErrorBox(m_errorBox);
     }
     // The records go on from that moment; what they kept of the abandoned way is a branch.
     rebuilt.records.takeOver();
-    if (!next) {
-        m_station.reset();
-        return;
-    }
-    if (m_borrowed) {
-        m_borrowed = next.get();
-        m_replace(std::move(next), rebuilt.anotherHistory);
-        return;
-    }
-    m_station = std::move(next);
-    showErrorsHere();
+    // Everyone looks at the new station before the old one goes.
+    const std::unique_ptr<Station> old = std::exchange(m_owned, std::move(next));
+    m_station = m_owned.get();
+    if (m_station && m_replaced)
+        m_replaced(rebuilt.anotherHistory);
 }
 
 } // namespace vantor
