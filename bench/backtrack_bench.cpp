@@ -50,7 +50,7 @@ static void BM_BacktrackThreeHourSession(benchmark::State &state)
     ScriptRunner runner(work, out);
     runner.setJournal(&journal);
     if (state.range(0))
-        runner.setObserver(&records);
+        runner.subscribe(&records);
     std::istringstream shift(threeHourShift());
     if (runner.run(shift) != 0)
         return state.SkipWithError(("the shift does not run: " + out.str()).c_str());

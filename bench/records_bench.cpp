@@ -39,7 +39,7 @@ static void BM_RecordedProducingHour(benchmark::State &state)
         std::ostringstream out;
         RecordKeeper records(work + "/Journal.db", "bench", nullptr);
         ScriptRunner runner(work, out);
-        runner.setObserver(&records);
+        runner.subscribe(&records);
         std::istringstream script(producingHour);
         if (runner.run(script) != 0)
             return state.SkipWithError(("the hour does not run: " + out.str()).c_str());

@@ -70,7 +70,7 @@ void SessionTimeline::input(std::int64_t, const Input &input)
 
 void SessionTimeline::note(std::int64_t, const char *kind, const std::string &text)
 {
-    if (std::string(kind) == eventKind::trainer)
+    if (std::string(kind) == eventKind::trainer || std::string(kind) == eventKind::session)
         add(m_sessionClock(), TimelineEvent::Kind::trainer, text);
     else if (std::string(kind) == eventKind::faultStop)
         add(m_sessionClock(), TimelineEvent::Kind::fault, "fault stop: " + text);

@@ -249,7 +249,7 @@ int main(int argc, char **argv)
         : std::filesystem::path(recordDir).filename().string();
     vantor::RecordKeeper records(std::string(cwd) + "/" + vantor::records::fileName, sessionId,
                                  journal.get());
-    runner.setObserver(&records);
+    runner.subscribe(&records);
     const int status = runner.run(script);
     runner.endRecording();
     return status;

@@ -43,8 +43,10 @@ public:
     std::string answer(const std::string &line);
     // Every station this runner starts journals its inputs into `journal`.
     void setJournal(Journal *journal) { m_session.setJournal(journal); }
-    // Every station this runner starts is observed by `observer` (Journal.db's records).
-    void setObserver(StationObserver *observer) { m_session.subscribe(observer); }
+    // Every station of the session is observed by `subscriber` (Journal.db's records) until
+    // it unsubscribes.
+    void subscribe(StationObserver *subscriber) { m_session.subscribe(subscriber); }
+    void unsubscribe(StationObserver *subscriber) { m_session.unsubscribe(subscriber); }
     // Marks in the journal where the recording stops, so that an export runs on to the
     // same moment; nothing while no station runs.
     void endRecording() { m_session.endRecording(); }

@@ -120,7 +120,9 @@ TEST_F(SessionTimelineTest, InputsAreNamedAsThePanelShowsThem)
                                   "0 input a key of a password", "0 input touch ВВОД (password)"}));
 }
 
-// Every trainer's action is on the timeline and in the event journal, in the same words.
+// Every trainer's action is on the timeline and in the event journal, in the same words; the
+// actions on the session itself (speed, going back) are told as the session's, which the
+// timeline shows and Journal.db leaves to the way they were taken on.
 TEST_F(SessionTimelineTest, TrainerActionsAsTheEventJournalHasThem)
 {
     struct Notes : StationObserver
@@ -130,8 +132,9 @@ TEST_F(SessionTimelineTest, TrainerActionsAsTheEventJournalHasThem)
         void observe(const ObservedState &) override { }
         void note(std::int64_t, const char *kind, const std::string &text) override
         {
-            if (std::string(kind) == eventKind::trainer)
-                texts.push_back(text);
+            const bool session = std::string(kind) == eventKind::session;
+            if (std::string(kind) == eventKind::trainer || session)
+                texts.push_back(session ? "session: " + text : text);
         }
         std::vector<std::string> texts;
     } journalled;
@@ -149,8 +152,8 @@ TEST_F(SessionTimelineTest, TrainerActionsAsTheEventJournalHasThem)
                                             "frozen",
                                             "running again",
                                             "jumped 60 s",
-                                            "speed 10 times real time",
-                                            "went back to 30 s"};
+                                            "session: speed 10 times real time",
+                                            "session: went back to 30 s"};
     EXPECT_EQ(journalled.texts, expected);
     // The timeline, looked at after going back, keeps what came before that moment and
     // shows where time was taken back.

@@ -57,9 +57,9 @@ public:
         , m_records(m_work.file("Journal.db"), "session", &m_journal)
     {
         m_player.runner().setJournal(&m_journal);
-        m_player.runner().setObserver(&m_records);
+        m_player.runner().subscribe(&m_records);
     }
-    ~RecordedSession() { m_player.runner().setObserver(nullptr); }
+    ~RecordedSession() { m_player.runner().unsubscribe(&m_records); }
     RecordedSession(const RecordedSession &) = delete;
     RecordedSession &operator=(const RecordedSession &) = delete;
 
@@ -101,7 +101,7 @@ public:
             std::ostringstream out;
             vantor::ScriptRunner replay(dir.path(), out);
             replay.setJournal(&journal);
-            replay.setObserver(&records);
+            replay.subscribe(&records);
             replay.replayOnly();
             std::istringstream in(script.str());
             EXPECT_NE(replay.run(in), 2) << out.str();

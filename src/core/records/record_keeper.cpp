@@ -68,6 +68,8 @@ void RecordKeeper::stationStarted(std::int64_t stationMs)
 
 void RecordKeeper::note(std::int64_t stationMs, const char *kind, const std::string &text)
 {
+    if (std::string(kind) == eventKind::session)
+        return;
     const std::int64_t ms = sessionMs(stationMs);
     if (std::string(kind) == eventKind::faultStop) {
         m_faultStopNoted = true;

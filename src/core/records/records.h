@@ -33,6 +33,11 @@ constexpr const char *recipeDeleted = "recipe_deleted";
 constexpr const char *passwordChanged = "password_changed";
 constexpr const char *settingsNotWritable = "settings_not_writable";
 constexpr const char *trainer = "trainer"; // a trainer's action, worded by event_words.h
+// A trainer's action on the session itself (speed, going back, a snapshot loaded), worded
+// the same way. The session's journal holds no input for it, so it is no record of the way
+// the plant went (whose records are what a replay of that journal makes): the timeline shows
+// it, Journal.db does not keep it.
+constexpr const char *session = "session";
 } // namespace eventKind
 
 // Every kind above, in that order.

@@ -48,7 +48,7 @@ void Session::unsubscribe(StationObserver *subscriber)
 void Session::publish(const std::string &words)
 {
     if (m_station)
-        m_publisher->note(m_station->now(), eventKind::trainer, words);
+        m_publisher->note(m_station->now(), eventKind::session, words);
 }
 
 Session::~Session() = default;
