@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/input.h"
 #include "records/rebuilt_records.h"
+#include "session/input.h"
 #include "session/journal_entries.h"
 
 #include <cstdint>
