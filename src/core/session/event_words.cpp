@@ -32,7 +32,7 @@ std::string captionOf(const PropertyValue &value)
 
 std::string malfunctionWords(const Input &input, std::int64_t sessionMs)
 {
-    const std::string change = "malfunction " + input.name + (input.on ? " on" : " off");
+    std::string change = "malfunction " + input.name + (input.on ? " on" : " off");
     if (input.ms <= 0)
         return change;
     return change + " scheduled at " + seconds(sessionMs + input.ms);
@@ -54,7 +54,7 @@ std::string controlWords(const Station &station, const std::string &name)
     control->properties(props);
     for (const Property &p : props) {
         if (p.printed && std::string(p.printed) == "Caption") {
-            const std::string caption = captionOf(p.value);
+            std::string caption = captionOf(p.value);
             if (!caption.empty())
                 return caption;
         }
