@@ -1,7 +1,7 @@
 #include "session_replay.h"
 
 #include "journal_export.h"
-#include "named_values.h"
+#include "session/named_values.h"
 #include "plant/panel_readings.h"
 #include "records/journal_db_reader.h"
 #include "records/record_keeper.h"

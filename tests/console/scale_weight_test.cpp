@@ -1,4 +1,4 @@
-#include "named_values.h"
+#include "session/named_values.h"
 #include "plant_state.h"
 #include "station_fixture.h"
 

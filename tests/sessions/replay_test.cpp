@@ -5,7 +5,7 @@
 #include "temp_dir.h"
 
 #include "journal_export.h"
-#include "named_values.h"
+#include "session/named_values.h"
 #include "script_runner.h"
 #include "session/journal.h"
 #include "session/session_folder.h"

@@ -1,4 +1,4 @@
-#include "named_values.h"
+#include "session/named_values.h"
 #include "script_runner.h"
 #include "station.h"
 
