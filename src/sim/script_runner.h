@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/named_values.h"
 #include "records/rebuilt_records.h"
+#include "session/named_values.h"
 
 #include <functional>
 #include <iosfwd>

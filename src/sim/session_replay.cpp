@@ -1,12 +1,12 @@
 #include "session_replay.h"
 
 #include "journal_export.h"
-#include "session/named_values.h"
 #include "plant/panel_readings.h"
 #include "records/journal_db_reader.h"
 #include "records/record_keeper.h"
 #include "script_runner.h"
 #include "session/journal.h"
+#include "session/named_values.h"
 #include "session/session_folder.h"
 #include "station.h"
 

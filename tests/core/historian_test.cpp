@@ -51,8 +51,7 @@ TEST_F(HistorianTest, AJumpedHourHasTheValueOfEachPlantSecond)
 {
     addRecipe(hourRecipe());
     test::TempDir stepped;
-    std::filesystem::copy(dir.path(), stepped.path(),
-                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(dir.path(), stepped.path(), std::filesystem::copy_options::recursive);
 
     station = std::make_unique<Station>(stepped.path());
     station->start();
@@ -95,8 +94,8 @@ TEST_F(HistorianTest, StoresAValueOnlyWhenItChanges)
     EXPECT_EQ(rows[0].tag, "BinWeight2");
     EXPECT_EQ(rows[1].tag, "SpeedStep");
     const std::vector<std::string> tags = reader.historianTags("s1");
-    for (const char *tag : {"ScaleWeight", "OvenTemperature", "SetPoint", "SpeedStep",
-                            "DoserBatch", "MixerBatch", "BinWeight1", "BinWeight4", "Running"})
+    for (const char *tag : {"ScaleWeight", "OvenTemperature", "SetPoint", "SpeedStep", "DoserBatch",
+                            "MixerBatch", "BinWeight1", "BinWeight4", "Running"})
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag;
     EXPECT_EQ(std::find(tags.begin(), tags.end(), "SelectedRecipe"), tags.end());
 }

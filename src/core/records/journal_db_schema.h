@@ -3,8 +3,8 @@
 namespace vantor::journaldb {
 
 // Journal.db's tables. The historian keeps a tag's value from its row's time to the next
-// row of that tag (change-only). A batch keeps its four bins in columns of their own (NULL for a bin
-// the recipe leaves out), so that one row is one line of the CSV; its columns are those of
+// row of that tag (change-only). A batch keeps its four bins in columns of their own (NULL for a
+// bin the recipe leaves out), so that one row is one line of the CSV; its columns are those of
 // batchFields(). `branch` is 0 for the rows of the way the session goes now, and N for those
 // of the Nth way it left by a backtrack or a snapshot load.
 inline constexpr const char *schema = R"(

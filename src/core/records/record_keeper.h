@@ -17,9 +17,9 @@ namespace vantor {
 
 class Journal;
 
-// Keeps the batch records, the event journal and the historian of one session in Journal.db, from what
-// the station shows after each event: the phases of the doser and the mixer, the run's
-// flags and a few lamps. The sequencer itself knows nothing of it.
+// Keeps the batch records, the event journal and the historian of one session in Journal.db, from
+// what the station shows after each event: the phases of the doser and the mixer, the run's flags
+// and a few lamps. The sequencer itself knows nothing of it.
 class RecordKeeper : public StationObserver
 {
 public:
