@@ -1,6 +1,7 @@
 #include "historian.h"
 
 #include "../session/named_values.h"
+#include "../station.h"
 
 #include <cstdlib>
 
@@ -17,6 +18,16 @@ std::optional<std::int64_t> numberOf(const std::string &text)
     if (*end != '\0')
         return std::nullopt;
     return value;
+}
+
+// The oven's set point at the speed step it runs.
+int setPoint(const Station &s)
+{
+    const auto &setPoints = s.settings().OvenSetPoints;
+    const int step = s.oven().SpeedStep;
+    return step >= 0 && step < static_cast<int>(setPoints.size())
+        ? setPoints[static_cast<std::size_t>(step)]
+        : 0;
 }
 
 } // namespace
@@ -42,6 +53,8 @@ std::vector<std::pair<std::string, std::int64_t>> historianTags(const Station &s
             from = to + 1;
         }
     }
+    // What the trends always showed beside the oven's temperature; `print` has the list.
+    tags.emplace_back("SetPoint", setPoint(station));
     return tags;
 }
 

@@ -29,7 +29,7 @@ private:
 };
 
 // The tags of the station and their values now: the named values that are numbers, a
-// list's items as "Name1", "Name2" …
+// list's items as "Name1", "Name2" …, and the oven's set point at its step as "SetPoint".
 std::vector<std::pair<std::string, std::int64_t>> historianTags(const Station &station);
 
 } // namespace vantor

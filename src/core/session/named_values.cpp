@@ -36,16 +36,6 @@ template <typename Array> NamedValue list(const Array &values)
     return {out};
 }
 
-// The oven's set point at the speed step it runs.
-int setPoint(const Station &s)
-{
-    const auto &setPoints = s.settings().OvenSetPoints;
-    const int step = s.oven().SpeedStep;
-    return step >= 0 && step < static_cast<int>(setPoints.size())
-        ? setPoints[static_cast<std::size_t>(step)]
-        : 0;
-}
-
 using Getter = std::function<NamedValue(const Station &)>;
 
 const std::map<std::string, Getter> &getters()
@@ -94,7 +84,6 @@ const std::map<std::string, Getter> &getters()
         {"SpeedStep", [](const Station &s) { return number(s.oven().SpeedStep); }},
         {"RegulationTicks", [](const Station &s) { return number(s.oven().RegulationTicks); }},
         {"OvenSetPoints", [](const Station &s) { return list(s.settings().OvenSetPoints); }},
-        {"SetPoint", [](const Station &s) { return number(setPoint(s)); }},
         // Keyboard
         {"KeyboardMode",
          [](const Station &s) { return number(static_cast<int>(s.keyboard().mode())); }},
