@@ -128,9 +128,10 @@ std::optional<RecordsAnswer> trendsAnswer(const std::string &workDir,
         for (const QString &name : asked.split(u',', Qt::SkipEmptyParts)) {
             const std::string tag = name.trimmed().toStdString();
             if (std::find(known.begin(), known.end(), tag) == known.end())
-                return problem(400, QStringLiteral("no tag \"%1\" in the trends; /trends/tags "
-                                                   "lists them")
-                                        .arg(name.trimmed()));
+                return problem(400,
+                               QStringLiteral("no tag \"%1\" in the trends; /trends/tags "
+                                              "lists them")
+                                   .arg(name.trimmed()));
             if (std::find(extra.begin(), extra.end(), tag) == extra.end())
                 extra.push_back(tag);
             if (std::find(tags.begin(), tags.end(), tag) == tags.end())
