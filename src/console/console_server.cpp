@@ -13,11 +13,11 @@
 #include <cstdio>
 
 #include "client_message.h"
-#include "figures.h"
 #include "plant/panel_readings.h"
 #include "plant_state.h"
 #include "records_routes.h"
 #include "station.h"
+#include "trend_routes.h"
 
 namespace vantor::console {
 
@@ -76,18 +76,6 @@ QJsonArray trendRows(const std::vector<TrendSample> &samples, std::size_t from)
                                s.setPoint, s.speedStep});
     }
     return rows;
-}
-
-// The trends as the trainer keeps them, one row per sample.
-QByteArray trendsCsv(const std::vector<TrendSample> &samples)
-{
-    QByteArray csv = "session_s,weight_kg,oven_temperature_c,set_point_c,speed_step\r\n";
-    for (const TrendSample &s : samples)
-        csv += QByteArray::number(static_cast<double>(s.sessionMs) / 1000, 'f', 3) + ','
-            + QByteArray::number(s.weight) + ',' + QByteArray::number(s.ovenTemperature) + ','
-            + QByteArray::number(s.setPoint) + ','
-            + QByteArray::number(speedStepNumber(s.speedStep)) + "\r\n";
-    return csv;
 }
 
 QJsonArray timelineRows(const std::deque<TimelineEvent> &events)
@@ -253,7 +241,10 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
         if (asked.isEmpty() || asked.toStdString() == m_runningSession)
             m_markNow();
     }
-    if (const auto records = recordsAnswer(m_station->workDir(), path, query)) {
+    auto records = recordsAnswer(m_station->workDir(), path, query);
+    if (!records)
+        records = trendsAnswer(m_station->workDir(), m_runningSession, path, query);
+    if (records) {
         HttpFront::Answer answer
             = reply(records->status, records->type, records->body,
                     records->contentPolicy.isEmpty() ? pagePolicy : records->contentPolicy);
@@ -268,8 +259,6 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
         return picture.isEmpty() ? plain(404, "the panel's picture is not served here")
                                  : reply(200, "image/png", picture);
     }
-    if (path == QLatin1String("/trends.csv"))
-        return reply(200, "text/csv; charset=utf-8", trendsCsv(m_trends.samples()));
     return pageFile(path);
 }
 

@@ -84,7 +84,8 @@ RecordsAnswer problem(int status, const QString &message)
     return jsonAnswer(QJsonDocument(QJsonObject{{QStringLiteral("error"), message}}), status);
 }
 
-// Seconds of plant time as a filter's bound, in milliseconds; empty when not given.
+} // namespace
+
 bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std::int64_t> &ms)
 {
     const QString value = query.queryItemValue(key, QUrl::FullyDecoded);
@@ -97,6 +98,8 @@ bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std:
     ms = static_cast<std::int64_t>(std::llround(seconds * 1000));
     return true;
 }
+
+namespace {
 
 // The trainee's review of the session in `sessionDir`, by the working directory's rules.
 RecordsAnswer review(const std::string &workDir, const std::string &sessionDir)

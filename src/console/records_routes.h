@@ -4,6 +4,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,10 @@ struct RecordsAnswer
 // other path. A Journal.db that cannot be read answers 503 with the reason, a session that is not
 // there 404, a malformed filter 400. The review is scored by review.rules in `workDir`, or by the
 // default rules without one.
+// Seconds of plant time as a filter's bound, in milliseconds; empty when not given. False
+// when it is no such number.
+bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std::int64_t> &ms);
+
 std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QString &path,
                                            const QUrlQuery &query);
 

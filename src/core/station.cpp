@@ -384,7 +384,8 @@ void Station::noteEvent(const char *kind, const std::string &text)
 
 void Station::observe()
 {
-    ObservedState state{m_clock.now(), m_batch, {}, m_form.mimic.iLFE.active, malfunctionsOn()};
+    ObservedState state{m_clock.now(),    m_batch, {}, m_form.mimic.iLFE.active,
+                        malfunctionsOn(), *this};
     for (int bin = 1; bin <= 4; ++bin)
         state.binEmpty[static_cast<std::size_t>(bin - 1)] = m_form.mimic.binEmptyLed(bin).active;
     m_observer->observe(state);

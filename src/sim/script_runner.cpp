@@ -1,6 +1,6 @@
 #include "script_runner.h"
 
-#include "named_values.h"
+#include "session/named_values.h"
 #include "station.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "named_values.h"
+#include "session/named_values.h"
 #include "session/script_words.h"
 #include "session/session.h"
 

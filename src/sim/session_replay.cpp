@@ -1,11 +1,11 @@
 #include "session_replay.h"
 
-#include "named_values.h"
 #include "plant/panel_readings.h"
 #include "records/journal_db_reader.h"
 #include "records/record_keeper.h"
 #include "session/journal.h"
 #include "session/journal_entries.h"
+#include "session/named_values.h"
 #include "session/session.h"
 #include "session/session_folder.h"
 #include "station.h"

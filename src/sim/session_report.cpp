@@ -1,9 +1,9 @@
 #include "session_report.h"
 
 #include "figures.h"
-#include "named_values.h"
 #include "records/batch_fields.h"
 #include "session/journal.h"
+#include "session/named_values.h"
 #include "svg_chart.h"
 
 #include <algorithm>

@@ -138,7 +138,7 @@ TEST_F(ConsoleServerTest, TheWaysLeftAreListedOnlyWhenAskedFor)
         writer.addBatch(b);
         writer.commit();
         b.recipe = "live";
-        writer.replaceLive({{}, {b}});
+        writer.replaceLive({{}, {b}, {}});
     }
     const auto ask = [&](const char *path, const char *abandoned) {
         QUrl u = url(QLatin1String(path));

@@ -1,5 +1,5 @@
-#include "named_values.h"
 #include "plant_state.h"
+#include "session/named_values.h"
 #include "station_fixture.h"
 
 #include <QJsonObject>

@@ -157,12 +157,16 @@ TEST_F(JournalDbTest, AWorkingDirectoryThatCannotBeWrittenIsSaidOnce)
     EXPECT_FALSE(fs::exists(dbPath()));
 }
 
-TEST_F(JournalDbTest, ASessionWithNothingToKeepLeavesNoFile)
+// Its trends are kept, and nothing else.
+TEST_F(JournalDbTest, ASessionWithNothingToKeepLeavesNoEventsOrBatches)
 {
     startRecorded();
     seconds(10);
     EXPECT_TRUE(close());
-    EXPECT_FALSE(fs::exists(dbPath()));
+    const JournalDbReader reader(dbPath());
+    EXPECT_TRUE(reader.events("s1").empty());
+    EXPECT_TRUE(reader.batches("s1").empty());
+    EXPECT_FALSE(reader.historian("s1", {}).empty());
 }
 
 TEST_F(JournalDbTest, TheFileIsInWalModeAndRecepts_edbIsLeftAsItWas)
@@ -432,8 +436,8 @@ TEST(JournalDbWriterTest, ReplacedRowsAreABranchListedOnlyWhenAskedFor)
     };
     writer.addEvent(event(1, "first way"));
     writer.commit();
-    writer.replaceLive({{event(1, "second way")}, {}});
-    writer.replaceLive({{event(1, "third way"), event(2, "third way")}, {}});
+    writer.replaceLive({{event(1, "second way")}, {}, {}});
+    writer.replaceLive({{event(1, "third way"), event(2, "third way")}, {}, {}});
 
     const JournalDbReader reader(dir.file("Journal.db"));
     std::vector<std::string> live;

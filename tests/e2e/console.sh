@@ -111,7 +111,9 @@ STEPS
     cat "$work/driver-fresh.log"
     fail "a fresh session's records or review did not show as empty"
 fi
-[ ! -e "$dir/Journal.db" ] || fail "the fresh session's records were not looked at before a row"
+# The historian's trends are in it from the first second; no event or batch yet.
+rows=$(sqlite3 "$dir/Journal.db" "SELECT (SELECT count(*) FROM events) + (SELECT count(*) FROM batches)")
+[ "$rows" = 0 ] || fail "the fresh session's records were not looked at before a row"
 
 attach() {
     local answers
@@ -175,6 +177,11 @@ wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 texts 5 $clock #charts text.axis[text-anchor=middle]
 wait 5 [...document.querySelectorAll('#charts .title')].some((t) => t.textContent.startsWith('Conveyor speed step (1–7)'))
 wait 10 fetch(document.getElementById('trends-csv').href).then((r) => r.text()).then((t) => t.startsWith('session_s,weight_kg,oven_temperature_c,set_point_c,speed_step') && t.split('\\n').length > 10)
+wait 20 [...document.getElementById('trend-tag').options].some((o) => o.value === 'MixerBatch')
+eval (() => { const s = document.getElementById('trend-tag'); s.value = 'MixerBatch'; s.dispatchEvent(new Event('change')); return s.value; })()
+wait 10 [...document.querySelectorAll('#tag-chart .title')].some((t) => t.textContent.startsWith('MixerBatch')) && document.querySelectorAll('#tag-chart path.series').length === 1
+wait 10 fetch('trends.csv?tags=MixerBatch&from=0', {headers: {Authorization: 'Bearer ' + Console.token}}).then((r) => r.text()).then((t) => t.split('\\r\\n')[0] === 'session_s,weight_kg,oven_temperature_c,set_point_c,speed_step,MixerBatch' && t.split('\\r\\n').some((l) => l.endsWith(',1')))
+wait 10 fetch('trends.csv?tags=NoSuchTag', {headers: {Authorization: 'Bearer ' + Console.token}}).then((r) => r.status === 400)
 eval Console.tab('records')
 wait 30 document.querySelectorAll('#batches-body tr').length > 0
 texts 5 $clock #batches-body td:nth-child(4), #batches-body td:nth-child(5)

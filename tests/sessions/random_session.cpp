@@ -1,8 +1,8 @@
 #include "random_session.h"
 
 #include "controls.h"
-#include "named_values.h"
 #include "script_runner.h"
+#include "session/named_values.h"
 #include "shell/cp1251.h"
 #include "station.h"
 

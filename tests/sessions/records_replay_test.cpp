@@ -26,9 +26,12 @@ namespace {
 
 // The rows as a replay makes them again: everything but the wall-clock times.
 std::string comparable(const std::vector<EventRecord> &events,
-                       const std::vector<BatchRecord> &batches)
+                       const std::vector<BatchRecord> &batches,
+                       const std::vector<vantor::HistorianSample> &samples)
 {
     std::ostringstream text;
+    for (const vantor::HistorianSample &h : samples)
+        text << "sample " << h.plantMs << ' ' << h.tag << ' ' << h.value << '\n';
     for (const EventRecord &e : events)
         text << "event " << e.plantMs << ' ' << e.kind << ' ' << e.text << '\n';
     for (const BatchRecord &b : batches) {
@@ -80,13 +83,17 @@ public:
         const vantor::JournalDbReader reader(m_work.file("Journal.db"));
         std::vector<EventRecord> events;
         std::vector<BatchRecord> batches;
+        std::vector<vantor::HistorianSample> samples;
+        for (const vantor::HistorianSample &h : reader.historian("session", {}, all))
+            if (h.branch == branch)
+                samples.push_back(h);
         for (const EventRecord &e : reader.events("session", all))
             if (e.branch == branch)
                 events.push_back(e);
         for (const BatchRecord &b : reader.batches("session", all))
             if (b.branch == branch)
                 batches.push_back(b);
-        return comparable(events, batches);
+        return comparable(events, batches, samples);
     }
     // What a replay of the session's journal keeps, run on to the session's moment.
     std::string replayed() const
@@ -113,13 +120,15 @@ public:
             }
         }
         const vantor::JournalDbReader reader(dir.file("Journal.db"));
-        return comparable(reader.events("session"), reader.batches("session"));
+        return comparable(reader.events("session"), reader.batches("session"),
+                          reader.historian("session", {}));
     }
     // The live listing, as the console asks for it, holds the live way only.
     std::string listed() const
     {
         const vantor::JournalDbReader reader(m_work.file("Journal.db"));
-        return comparable(reader.events("session"), reader.batches("session"));
+        return comparable(reader.events("session"), reader.batches("session"),
+                          reader.historian("session", {}));
     }
 
 private:

@@ -5,9 +5,9 @@
 #include "temp_dir.h"
 
 #include "journal_export.h"
-#include "named_values.h"
 #include "script_runner.h"
 #include "session/journal.h"
+#include "session/named_values.h"
 #include "session/session_folder.h"
 #include "shell/password.h"
 #include "station.h"

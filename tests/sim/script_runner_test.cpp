@@ -1,5 +1,5 @@
-#include "named_values.h"
 #include "script_runner.h"
+#include "session/named_values.h"
 #include "station.h"
 
 #include <gtest/gtest.h>

@@ -129,6 +129,14 @@ const Charts = (() => {
   return {
     attach(element, changed) { box = element; onChange = changed; },
     zoom(r) { range = r; },
+    // One tag of the historian, rows [sessionMs, value], held from one row to the next.
+    drawTag(element, tag, rows) {
+      const width = Math.max(320, Math.floor(element.clientWidth || 900));
+      const first = rows.length ? rows[0][0] : 0, last = rows.length ? rows[rows.length - 1][0] : 1000;
+      const [x0, x1] = range || [first, Math.max(last, first + 1000)];
+      const chart = { title: tag, unit: '', series: [{ column: 1, name: tag, class: 's-weight', step: true }] };
+      element.replaceChildren(drawChart(chart, rows, x0, x1, width));
+    },
     draw(rows) {
       if (!box) return;
       const width = Math.max(320, Math.floor(box.clientWidth || 900));

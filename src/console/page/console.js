@@ -240,6 +240,35 @@ function showSnapshots(answer) {
     }, 'Load'))) : [el('li', { class: 'empty' }, 'no snapshots yet')]));
 }
 
+// --- any tag of the historian ---------------------------------------------------------------
+
+async function fetchText(url) {
+  const response = await fetch(url, {
+    credentials: 'omit', cache: 'no-store', headers: { Authorization: 'Bearer ' + token },
+  });
+  const body = await response.text();
+  if (!response.ok) throw new Error(body.trim() || `the station answered ${response.status}`);
+  return body;
+}
+
+// The tag list once, then the chosen tag's trend from the trends CSV (its sixth column).
+async function drawTag() {
+  try {
+    const select = $('trend-tag');
+    if (!select.options.length) {
+      const tags = JSON.parse(await fetchText('trends/tags')).tags;
+      select.replaceChildren(...tags.map((t) => new Option(t, t)));
+    }
+    if (!select.value) return;
+    const lines = (await fetchText('trends.csv?tags=' + encodeURIComponent(select.value))).split('\r\n').slice(1);
+    const rows = lines.filter((l) => l).map((l) => l.split(','))
+      .filter((f) => f[5] !== '').map((f) => [Math.round(Number(f[0]) * 1000), Number(f[5])]);
+    Charts.drawTag($('tag-chart'), select.value, rows);
+  } catch (e) {
+    showMessage(e.message);
+  }
+}
+
 // --- wiring ----------------------------------------------------------------------------------
 
 function tab(name) {
@@ -248,7 +277,7 @@ function tab(name) {
     b.setAttribute('aria-selected', String(b.dataset.tab === name));
   }
   for (const s of document.querySelectorAll('section.tab')) s.classList.toggle('active', s.id === name);
-  if (name === 'trends') Charts.draw(trends);
+  if (name === 'trends') { Charts.draw(trends); drawTag(); }
   if (name === 'timeline' && socket && socket.readyState === WebSocket.OPEN) send('snapshot list');
   document.dispatchEvent(new CustomEvent('console-tab', { detail: name }));
 }
@@ -274,8 +303,9 @@ window.addEventListener('DOMContentLoaded', () => {
     backtrack(Math.max(0, now - back), `${seconds(back)} s ago`);
   };
   $('snapshot-refresh').onclick = () => send('snapshot list');
-  $('zoom-out').onclick = () => { Charts.zoom(null); Charts.draw(trends); };
-  Charts.attach($('charts'), () => Charts.draw(trends));
+  $('zoom-out').onclick = () => { Charts.zoom(null); Charts.draw(trends); drawTag(); };
+  Charts.attach($('charts'), () => { Charts.draw(trends); drawTag(); });
+  $('trend-tag').onchange = drawTag;
   const first = location.hash.slice(1);
   if (first) tab(first);
   connect();

@@ -307,4 +307,69 @@ std::string eventsCsv(const std::vector<EventRecord> &events, bool branches)
     return csv;
 }
 
+bool JournalDbReader::hasHistorian() const
+{
+    bool found = false;
+    query(
+        db(), m_path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'historian'",
+        [](sqlite3_stmt *) {}, [&](sqlite3_stmt *) { found = true; });
+    return found;
+}
+
+std::vector<HistorianSample> JournalDbReader::historian(const std::string &session,
+                                                        const std::vector<std::string> &tags,
+                                                        const RecordFilter &filter) const
+{
+    std::vector<HistorianSample> list;
+    if (!hasHistorian())
+        return list;
+    RecordFilter times;
+    times.fromMs = filter.fromMs;
+    times.toMs = filter.toMs;
+    std::string where = " WHERE session = ?1";
+    if (!filter.abandoned)
+        where += " AND branch = 0";
+    // The row in force at the range's start is in it: its value holds until the next.
+    if (filter.fromMs)
+        where += " AND plant_ms >= coalesce((SELECT max(plant_ms) FROM historian h WHERE "
+                 "h.session = historian.session AND h.tag = historian.tag AND h.branch = "
+                 "historian.branch AND h.plant_ms <= ?2), ?2)";
+    if (filter.toMs)
+        where += " AND plant_ms <= ?3";
+    if (!tags.empty()) {
+        where += " AND tag IN (";
+        for (std::size_t i = 0; i < tags.size(); ++i)
+            where += (i ? ", ?" : "?") + std::to_string(6 + i);
+        where += ")";
+    }
+    query(
+        db(), m_path,
+        "SELECT session, plant_ms, tag, value, branch FROM historian" + where
+            + " ORDER BY branch, tag, plant_ms, id",
+        [&](sqlite3_stmt *s) {
+            bindFilter(s, session, times);
+            for (std::size_t i = 0; i < tags.size(); ++i)
+                sqlite3_bind_text(s, static_cast<int>(6 + i), tags[i].c_str(), -1,
+                                  SQLITE_TRANSIENT);
+        },
+        [&](sqlite3_stmt *s) {
+            list.push_back({columnText(s, 0), sqlite3_column_int64(s, 1), columnText(s, 2),
+                            sqlite3_column_int64(s, 3), sqlite3_column_int(s, 4)});
+        });
+    return list;
+}
+
+std::vector<std::string> JournalDbReader::historianTags(const std::string &session) const
+{
+    std::vector<std::string> list;
+    if (!hasHistorian())
+        return list;
+    query(
+        db(), m_path,
+        "SELECT DISTINCT tag FROM historian WHERE session = ?1 AND branch = 0 ORDER BY tag",
+        [&](sqlite3_stmt *s) { sqlite3_bind_text(s, 1, session.c_str(), -1, SQLITE_TRANSIENT); },
+        [&](sqlite3_stmt *s) { list.push_back(columnText(s, 0)); });
+    return list;
+}
+
 } // namespace vantor

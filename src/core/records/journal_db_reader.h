@@ -38,8 +38,17 @@ public:
     std::vector<EventRecord> events(const std::string &session,
                                     const RecordFilter &filter = {}) const;
 
+    // The historian's rows of the tags `tags` (all when empty), by tag, then in time order;
+    // the filter's times and ways apply, its text and kind do not.
+    std::vector<HistorianSample> historian(const std::string &session,
+                                           const std::vector<std::string> &tags,
+                                           const RecordFilter &filter = {}) const;
+    // The tags the historian has for the session, in name order.
+    std::vector<std::string> historianTags(const std::string &session) const;
+
 private:
     sqlite3 *db() const; // null while there is no file
+    bool hasHistorian() const; // a file of an earlier version has none
     bool branches() const; // the file keeps rows by branch
 
     std::string m_path;

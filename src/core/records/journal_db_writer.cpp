@@ -130,7 +130,7 @@ bool holdsOtherTables(sqlite3 *db)
     // run() steps once: a row is such a table.
     return run(db,
                "SELECT 1 FROM sqlite_master WHERE type = 'table' "
-               "AND name NOT IN ('sessions', 'events', 'batches') LIMIT 1",
+               "AND name NOT IN ('sessions', 'events', 'batches', 'historian') LIMIT 1",
                [](sqlite3_stmt *) {})
         == SQLITE_ROW;
 }
@@ -192,6 +192,12 @@ void JournalDbWriter::addBatch(const BatchRecord &b)
         m_pending.batches.push_back(b);
 }
 
+void JournalDbWriter::addSample(HistorianSample sample)
+{
+    if (!m_broken)
+        m_pending.samples.push_back(std::move(sample));
+}
+
 JournalDbWriter::Rows JournalDbWriter::takeRows()
 {
     return std::exchange(m_pending, {});
@@ -199,7 +205,7 @@ JournalDbWriter::Rows JournalDbWriter::takeRows()
 
 void JournalDbWriter::commit()
 {
-    if (m_pending.events.empty() && m_pending.batches.empty())
+    if (m_pending.events.empty() && m_pending.batches.empty() && m_pending.samples.empty())
         return;
     const Rows rows = takeRows();
     write([&](sqlite3 *db) { return transaction(db, [&] { return insertRows(rows); }); });
@@ -215,10 +221,11 @@ void JournalDbWriter::replaceLive(Rows live)
                 db,
                 "SELECT 1 + max((SELECT coalesce(max(branch), 0) FROM events "
                 "WHERE session = :session), (SELECT coalesce(max(branch), 0) "
-                "FROM batches WHERE session = :session))",
+                "FROM batches WHERE session = :session), (SELECT coalesce(max(branch), 0) "
+                "FROM historian WHERE session = :session))",
                 [&](sqlite3_stmt *s) { bindText(s, ":session", m_session); },
                 [&](sqlite3_stmt *s) { branch = sqlite3_column_int64(s, 0); });
-            for (const char *table : {"events", "batches"}) {
+            for (const char *table : {"events", "batches", "historian"}) {
                 if (rc == SQLITE_OK)
                     rc = run(db,
                              std::string("UPDATE ") + table
@@ -251,6 +258,17 @@ int JournalDbWriter::insertRows(const Rows &rows)
     for (auto b = rows.batches.begin(); rc == SQLITE_OK && b != rows.batches.end(); ++b) {
         bindBatch(m_insertBatch, *b);
         rc = stepKept(m_insertBatch);
+    }
+    if (rc == SQLITE_OK && !rows.samples.empty())
+        rc = prepared(m_db, m_insertSample,
+                      "INSERT INTO historian (session, plant_ms, tag, value) "
+                      "VALUES (:session, :plant_ms, :tag, :value)");
+    for (auto h = rows.samples.begin(); rc == SQLITE_OK && h != rows.samples.end(); ++h) {
+        bindText(m_insertSample, ":session", h->session);
+        bindNumber(m_insertSample, ":plant_ms", h->plantMs);
+        bindText(m_insertSample, ":tag", h->tag);
+        bindNumber(m_insertSample, ":value", h->value);
+        rc = stepKept(m_insertSample);
     }
     return rc;
 }
@@ -321,7 +339,8 @@ void JournalDbWriter::close()
 {
     sqlite3_finalize(m_insertEvent);
     sqlite3_finalize(m_insertBatch);
-    m_insertEvent = m_insertBatch = nullptr;
+    sqlite3_finalize(m_insertSample);
+    m_insertEvent = m_insertBatch = m_insertSample = nullptr;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
 }

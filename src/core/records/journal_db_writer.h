@@ -30,6 +30,7 @@ public:
     // Rows gathered for the next commit.
     void addEvent(const EventRecord &event);
     void addBatch(const BatchRecord &batch);
+    void addSample(HistorianSample sample);
     // Writes the rows gathered since the last commit in one transaction.
     void commit();
     // The rows gathered and not committed, handed over (a keeper of a replay holds its rows).
@@ -37,6 +38,7 @@ public:
     {
         std::vector<EventRecord> events;
         std::vector<BatchRecord> batches;
+        std::vector<HistorianSample> samples;
     };
     Rows takeRows();
     // The session's rows so far become a branch of their own, the next free number, and
@@ -62,6 +64,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_insertEvent = nullptr;
     sqlite3_stmt *m_insertBatch = nullptr;
+    sqlite3_stmt *m_insertSample = nullptr;
     Rows m_pending;
     std::string m_session;
     std::string m_sessionWall;

@@ -106,6 +106,7 @@ void RecordKeeper::takeReplay(RecordKeeper &replayed)
     m_run = replayed.m_run;
     m_seen = replayed.m_seen;
     m_open = std::move(replayed.m_open);
+    m_historian = std::move(replayed.m_historian);
 }
 
 void RecordKeeper::observe(const ObservedState &now)
@@ -120,6 +121,8 @@ void RecordKeeper::observe(const ObservedState &now)
         lampEvents(ms, now);
         trackBatches(ms, now);
     }
+    for (HistorianSample &sample : m_historian.observe(ms, now.station, m_session))
+        m_db.addSample(std::move(sample));
     m_lastMs = ms;
     m_faultStopNoted = false;
     remember(now);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "historian.h"
 #include "journal_db_writer.h"
 #include "records.h"
 #include "station_observer.h"
@@ -16,9 +17,9 @@ namespace vantor {
 
 class Journal;
 
-// Keeps the batch records and the event journal of one session in Journal.db, from what
-// the station shows after each event: the phases of the doser and the mixer, the run's
-// flags and a few lamps. The sequencer itself knows nothing of it.
+// Keeps the batch records, the event journal and the historian of one session in Journal.db, from
+// what the station shows after each event: the phases of the doser and the mixer, the run's flags
+// and a few lamps. The sequencer itself knows nothing of it.
 class RecordKeeper : public StationObserver
 {
 public:
@@ -87,6 +88,7 @@ private:
     // The batches between their start on the scale and their end out of the mixer, by
     // their number within the run.
     std::map<int, BatchRecord> m_open;
+    Historian m_historian;
 };
 
 } // namespace vantor

@@ -53,6 +53,18 @@ struct EventRecord
     int branch = 0; // 0: the way the session goes now; N: the Nth way it left
 };
 
+// The historian: a named value of the station (`print`'s names, a list's items numbered
+// from 1, "BinWeight1") as it stood at a plant second, stored when it differs from the
+// last value stored for the tag.
+struct HistorianSample
+{
+    std::string session;
+    std::int64_t plantMs = 0;
+    std::string tag;
+    std::int64_t value = 0;
+    int branch = 0;
+};
+
 // One bin's share of a batch; `used` is false for a bin the recipe leaves out.
 struct BinDose
 {

@@ -10,6 +10,7 @@
 
 namespace vantor {
 
+class Station;
 struct BatchState;
 
 // The station as an observer sees it after an event: the run's state and the few lamps
@@ -21,6 +22,7 @@ struct ObservedState
     std::array<bool, 4> binEmpty{}; // the bins' empty lamps
     bool packerFull = false; // the packer hopper's full lamp
     std::vector<std::string> malfunctions; // the trainer's malfunctions that are on
+    const Station &station; // the rest, as `print` reads it
 };
 
 // Told by the station what happens in it, as the session journal is told its inputs; a

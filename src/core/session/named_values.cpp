@@ -1,7 +1,7 @@
 #include "named_values.h"
 
-#include "plant/panel_readings.h"
-#include "station.h"
+#include "../plant/panel_readings.h"
+#include "../station.h"
 
 #include <functional>
 #include <map>
