@@ -3,22 +3,11 @@
 #include "../session/named_values.h"
 #include "../station.h"
 
-#include <cstdlib>
+#include <functional>
 
 namespace vantor {
 
 namespace {
-
-std::optional<std::int64_t> numberOf(const std::string &text)
-{
-    if (text.empty())
-        return std::nullopt;
-    char *end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0')
-        return std::nullopt;
-    return value;
-}
 
 // The oven's set point at the speed step it runs.
 int setPoint(const Station &s)
@@ -30,31 +19,31 @@ int setPoint(const Station &s)
         : 0;
 }
 
+// Each tag's value, in the same order every time.
+void readTags(const Station &station,
+              const std::function<void(std::string_view name, int item, long long value)> &each)
+{
+    readNumbers(station, each);
+    // What the trends always showed beside the oven's temperature; `print` has the list.
+    each("SetPoint", 0, setPoint(station));
+}
+
+std::string tagName(std::string_view name, int item)
+{
+    std::string tag(name);
+    if (item > 0)
+        tag += std::to_string(item);
+    return tag;
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::int64_t>> historianTags(const Station &station)
 {
     std::vector<std::pair<std::string, std::int64_t>> tags;
-    for (const std::string &name : namedValueNames()) {
-        const auto value = namedValue(station, name);
-        if (!value || value->quoted)
-            continue;
-        if (value->text.find(',') == std::string::npos) {
-            if (const auto n = numberOf(value->text))
-                tags.emplace_back(name, *n);
-            continue;
-        }
-        std::size_t from = 0;
-        for (int item = 1; from <= value->text.size(); ++item) {
-            const std::size_t comma = value->text.find(',', from);
-            const std::size_t to = comma == std::string::npos ? value->text.size() : comma;
-            if (const auto n = numberOf(value->text.substr(from, to - from)))
-                tags.emplace_back(name + std::to_string(item), *n);
-            from = to + 1;
-        }
-    }
-    // What the trends always showed beside the oven's temperature; `print` has the list.
-    tags.emplace_back("SetPoint", setPoint(station));
+    readTags(station, [&](std::string_view name, int item, long long value) {
+        tags.emplace_back(tagName(name, item), value);
+    });
     return tags;
 }
 
@@ -67,13 +56,18 @@ std::vector<HistorianSample> Historian::observe(std::int64_t ms, const Station &
     if (m_sampledMs && *m_sampledMs / 1000 == ms / 1000 && *m_sampledMs != ms)
         return changed;
     m_sampledMs = ms;
-    for (const auto &[tag, value] : historianTags(station)) {
-        const auto last = m_last.find(tag);
-        if (last != m_last.end() && last->second == value)
-            continue;
-        m_last[tag] = value;
-        changed.push_back({session, ms, tag, value, 0});
-    }
+    // The tags come in the same order each time: the first sample names them all.
+    const bool first = m_last.empty();
+    std::size_t at = 0;
+    readTags(station, [&](std::string_view name, int item, long long value) {
+        if (first)
+            m_last.push_back({tagName(name, item), value});
+        Tag &tag = m_last[at++];
+        if (!first && tag.value == value)
+            return;
+        tag.value = value;
+        changed.push_back({session, ms, tag.name, value, 0});
+    });
     return changed;
 }
 

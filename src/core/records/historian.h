@@ -3,7 +3,6 @@
 #include "records.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +23,13 @@ public:
                                          const std::string &session);
 
 private:
+    struct Tag
+    {
+        std::string name;
+        std::int64_t value = 0;
+    };
     std::optional<std::int64_t> m_sampledMs;
-    std::map<std::string, std::int64_t> m_last;
+    std::vector<Tag> m_last;
 };
 
 // The tags of the station and their values now: the named values that are numbers, a
