@@ -3,7 +3,7 @@
 #include "../session/named_values.h"
 #include "../station.h"
 
-#include <functional>
+#include <utility>
 
 namespace vantor {
 
@@ -19,31 +19,18 @@ int setPoint(const Station &s)
         : 0;
 }
 
-// Each tag's value, in the same order every time.
-void readTags(const Station &station,
-              const std::function<void(std::string_view name, int item, long long value)> &each)
-{
-    readNumbers(station, each);
-    // What the trends always showed beside the oven's temperature; `print` has the list.
-    each("SetPoint", 0, setPoint(station));
-}
-
-std::string tagName(std::string_view name, int item)
-{
-    std::string tag(name);
-    if (item > 0)
-        tag += std::to_string(item);
-    return tag;
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::int64_t>> historianTags(const Station &station)
 {
     std::vector<std::pair<std::string, std::int64_t>> tags;
-    readTags(station, [&](std::string_view name, int item, long long value) {
-        tags.emplace_back(tagName(name, item), value);
-    });
+    std::vector<long long> values;
+    readNumbers(station, values);
+    const std::vector<std::string> names = numberNames(station);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        tags.emplace_back(names[i], values[i]);
+    // What the trends always showed beside the oven's temperature; `print` has the list.
+    tags.emplace_back("SetPoint", setPoint(station));
     return tags;
 }
 
@@ -56,18 +43,19 @@ std::vector<HistorianSample> Historian::observe(std::int64_t ms, const Station &
     if (m_sampledMs && *m_sampledMs / 1000 == ms / 1000 && *m_sampledMs != ms)
         return changed;
     m_sampledMs = ms;
-    // The tags come in the same order each time: the first sample names them all.
-    const bool first = m_last.empty();
-    std::size_t at = 0;
-    readTags(station, [&](std::string_view name, int item, long long value) {
-        if (first)
-            m_last.push_back({tagName(name, item), value});
-        Tag &tag = m_last[at++];
-        if (!first && tag.value == value)
-            return;
-        tag.value = value;
-        changed.push_back({session, ms, tag.name, value, 0});
-    });
+    readNumbers(station, m_now);
+    m_now.push_back(setPoint(station));
+    // The first sample names the tags and keeps them all; the values come in that order.
+    const bool first = m_tags.empty();
+    if (first) {
+        m_tags = numberNames(station);
+        m_tags.emplace_back("SetPoint");
+    }
+    for (std::size_t i = 0; i < m_now.size(); ++i) {
+        if (first || m_now[i] != m_last[i])
+            changed.push_back({session, ms, m_tags[i], m_now[i], 0});
+    }
+    std::swap(m_now, m_last);
     return changed;
 }
 

@@ -23,13 +23,10 @@ public:
                                          const std::string &session);
 
 private:
-    struct Tag
-    {
-        std::string name;
-        std::int64_t value = 0;
-    };
     std::optional<std::int64_t> m_sampledMs;
-    std::vector<Tag> m_last;
+    std::vector<std::string> m_tags;
+    std::vector<long long> m_last;
+    std::vector<long long> m_now;
 };
 
 // The tags of the station and their values now: the named values that are numbers, a

@@ -156,20 +156,30 @@ std::vector<std::string> namedValueNames()
     return names;
 }
 
-void readNumbers(const Station &station,
-                 const std::function<void(std::string_view name, int item, long long value)> &each)
+std::vector<std::string> numberNames(const Station &station)
 {
+    std::vector<std::string> names;
     for (const auto &[name, read] : reads()) {
         const Reading r = read(station);
-        if (r.kind == Reading::Kind::text)
-            continue;
-        if (r.kind != Reading::Kind::list) {
-            each(name, 0, r.number);
-            continue;
+        if (r.kind == Reading::Kind::list) {
+            for (std::size_t item = 1; item <= r.list.size(); ++item)
+                names.push_back(std::string(name) + std::to_string(item));
+        } else if (r.kind != Reading::Kind::text) {
+            names.emplace_back(name);
         }
-        int item = 0;
-        for (const int v : r.list)
-            each(name, ++item, v);
+    }
+    return names;
+}
+
+void readNumbers(const Station &station, std::vector<long long> &values)
+{
+    values.clear();
+    for (const auto &entry : reads()) {
+        const Reading r = entry.second(station);
+        if (r.kind == Reading::Kind::list)
+            values.insert(values.end(), r.list.begin(), r.list.end());
+        else if (r.kind != Reading::Kind::text)
+            values.push_back(r.number);
     }
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vantor {
@@ -21,9 +19,10 @@ struct NamedValue
 std::optional<NamedValue> namedValue(const Station &station, const std::string &name);
 // Every name `namedValue` knows, in name order.
 std::vector<std::string> namedValueNames();
-// Every named value that is a number, as it stands, in name order: a flag as 0 or 1, a
-// list item by item (`item` 1, 2 …; 0 for a value that is no list). Texts are left out.
-void readNumbers(const Station &station,
-                 const std::function<void(std::string_view name, int item, long long value)> &each);
+// The named values that are numbers, in name order: a flag is one (0 or 1), a list's items
+// are "Name1", "Name2" …; texts are left out.
+std::vector<std::string> numberNames(const Station &station);
+// Their values as they stand, in the order of `numberNames`.
+void readNumbers(const Station &station, std::vector<long long> &values);
 
 } // namespace vantor
