@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and measures the panel against its budgets: the core's figures with
-# station_bench, the running panel with panel_bench and, for scale, a bare Qt window with
+# station_bench, a recorded session by its length with backtrack_bench, the running panel
+# with panel_bench and, for scale, a bare Qt window with
 # bare_window_bench, both on a private Xvfb. Prints the machine and one table: figure,
 # value, the bare window's value where there is one, budget, and "ok" or "over". Every
 # program's own output goes to a details file, whose path is printed at the end.
@@ -60,9 +61,10 @@ if [ -n "$build" ]; then
     # Release as built for use; nice, so that a build on a shared machine yields to others.
     nice cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DVANTOR_BENCH=ON -DVANTOR_GUI=ON >/dev/null
-    nice cmake --build "$builddir" --target station_bench panel_bench bare_window_bench
+    nice cmake --build "$builddir" --target station_bench backtrack_bench panel_bench \
+        bare_window_bench
 fi
-for program in station_bench panel_bench bare_window_bench; do
+for program in station_bench backtrack_bench panel_bench bare_window_bench; do
     [ -x "$bin/$program" ] || fail "$bin/$program is not built; run without --no-build"
 done
 
@@ -167,6 +169,7 @@ run page100k "$bin/panel_bench" --dir "$runtime/r100000" --idle-seconds 0 --repe
     --page-seconds "$seconds"
 run core "$bin/station_bench" --benchmark_filter='RecipePage' --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_color=false
+run length "$bin/backtrack_bench" --benchmark_color=false
 
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
@@ -341,6 +344,31 @@ row "RSS at the first frame" "$(calc -v r="$rss" 'sprintf("%.1f MiB", r / 1024)'
 
 row "RSS, recipe page with 100k recipes" \
     "$(calc -v r="$(value $p100 page.idle.rss_kb)" 'sprintf("%.1f MiB", r / 1024)')" "-" "-" "-"
+
+# By the session's length: CPU time, which other work on the machine stretches least.
+# length_cpu BENCHMARK: its CPU time in ms.
+length_cpu() {
+    awk -v name="$1" '
+        $1 == name || $1 == name "/iterations:1" || $1 == name "/iterations:3" {
+            t = $4; u = $5
+            if (u == "us") t /= 1000; else if (u == "s") t *= 1000
+            printf "%.0f", t; found = 1
+        }
+        END { if (!found) printf "nan" }' "$out/length"
+}
+for h in 1 8 24 100; do
+    row "headless session ${h} h, vantor-sim, records" \
+        "$(length_cpu "BM_HeadlessShift/hours:$h/records:1") ms CPU; without records $(length_cpu "BM_HeadlessShift/hours:$h/records:0") ms" \
+        "-" "24 h: <= 40 ms" \
+        "$([ "$h" = 24 ] && ok -v c="$(length_cpu "BM_HeadlessShift/hours:$h/records:1")" 'c <= 40' || echo -)"
+done
+for h in 1 8 24 100; do
+    back=$(length_cpu "BM_Backtrack30s/hours:$h")
+    load=$(length_cpu "BM_SnapshotLoad/hours:$h")
+    budget=$([ "$h" = 100 ] && echo 250 || echo 100)
+    row "backtrack 30 s / snapshot load, ${h} h" "$back / $load ms CPU" "-" "<= $budget ms" \
+        "$(ok -v a="$back" -v b="$load" -v l="$budget" 'a <= l && b <= l')"
+done
 
 echo
 echo "details: ${details#"$root"/}"
