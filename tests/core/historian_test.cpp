@@ -68,6 +68,7 @@ TEST_F(HistorianTest, AJumpedHourHasTheValueOfEachPlantSecond)
     startRecorded();
     startRun(0, 99);
     station->jump(3600 * 1000 + 2000);
+    keeper->flush();
     const std::vector<HistorianSample> rows = JournalDbReader(dbPath()).historian("s1", {});
     ASSERT_FALSE(rows.empty());
 

@@ -76,8 +76,9 @@ public:
     }
 
     // The rows of the way the session goes now, or of branch `branch`.
-    std::string rows(int branch = 0) const
+    std::string rows(int branch = 0)
     {
+        m_records.flush();
         vantor::RecordFilter all;
         all.abandoned = true;
         const vantor::JournalDbReader reader(m_work.file("Journal.db"));
@@ -124,8 +125,9 @@ public:
                           reader.historian("session", {}));
     }
     // The live listing, as the console asks for it, holds the live way only.
-    std::string listed() const
+    std::string listed()
     {
+        m_records.flush();
         const vantor::JournalDbReader reader(m_work.file("Journal.db"));
         return comparable(reader.events("session"), reader.batches("session"),
                           reader.historian("session", {}));

@@ -205,15 +205,24 @@ JournalDbWriter::Rows JournalDbWriter::takeRows()
 
 void JournalDbWriter::commit()
 {
+    const bool samplesAlone = m_pending.events.empty() && m_pending.batches.empty();
+    if (samplesAlone && std::chrono::steady_clock::now() - m_lastWrite < std::chrono::seconds(1))
+        return;
+    flush();
+}
+
+void JournalDbWriter::flush()
+{
     if (m_pending.events.empty() && m_pending.batches.empty() && m_pending.samples.empty())
         return;
+    m_lastWrite = std::chrono::steady_clock::now();
     const Rows rows = takeRows();
     write([&](sqlite3 *db) { return transaction(db, [&] { return insertRows(rows); }); });
 }
 
 void JournalDbWriter::replaceLive(Rows live)
 {
-    commit();
+    flush();
     write([&](sqlite3 *db) {
         return transaction(db, [&] {
             std::int64_t branch = 1;

@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,8 +32,12 @@ public:
     void addEvent(const EventRecord &event);
     void addBatch(const BatchRecord &batch);
     void addSample(HistorianSample sample);
-    // Writes the rows gathered since the last commit in one transaction.
+    // Writes the rows gathered since the last commit in one transaction. Samples alone wait
+    // until a second of the wall's time has passed since the last write: a session that runs
+    // faster than the clock, or a busy plant, then writes many plant seconds at once.
     void commit();
+    // Writes whatever was gathered, samples alone too.
+    void flush();
     // The rows gathered and not committed, handed over (a keeper of a replay holds its rows).
     struct Rows
     {
@@ -66,6 +71,7 @@ private:
     sqlite3_stmt *m_insertBatch = nullptr;
     sqlite3_stmt *m_insertSample = nullptr;
     Rows m_pending;
+    std::chrono::steady_clock::time_point m_lastWrite;
     std::string m_session;
     std::string m_sessionWall;
     bool m_broken = false;

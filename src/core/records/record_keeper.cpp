@@ -50,6 +50,13 @@ RecordKeeper::RecordKeeper(std::string dbPath, std::string sessionId, const Jour
     m_db.beginSession(m_session, m_wallClock());
 }
 
+// The samples still waiting go in; a replay's rows never do unless the session takes them.
+RecordKeeper::~RecordKeeper()
+{
+    if (!m_holding)
+        m_db.flush();
+}
+
 void RecordKeeper::attached(std::function<void(const std::string &)> errorBox)
 {
     m_errorBox = std::move(errorBox);

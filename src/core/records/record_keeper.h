@@ -27,6 +27,9 @@ public:
     // match its lines, across restarts and backtracks), else counted here the same way.
     RecordKeeper(std::string dbPath, std::string sessionId, const Journal *journal,
                  std::function<std::string()> wallClock = wallClockNow);
+    ~RecordKeeper() override;
+    RecordKeeper(const RecordKeeper &) = delete;
+    RecordKeeper &operator=(const RecordKeeper &) = delete;
 
     void attached(std::function<void(const std::string &)> errorBox) override;
     void stationStarted(std::int64_t stationMs) override;
@@ -34,6 +37,8 @@ public:
     void note(std::int64_t stationMs, const char *kind, const std::string &text) override;
 
     const std::string &sessionId() const { return m_session; }
+    // The samples that wait for the next write go in now (before Journal.db is read here).
+    void flush() { m_db.flush(); }
 
     // A keeper for the replay that rebuilds this session's station at another moment (a
     // backtrack, a snapshot load): it holds its rows instead of writing them.
