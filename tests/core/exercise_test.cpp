@@ -29,7 +29,8 @@ ExerciseParse parsed(const std::string &lines)
 
 TEST(ExerciseParserTest, AWholeExerciseReads)
 {
-    const ExerciseParse p = parsed("files plant\n"
+    const ExerciseParse p = parsed("# a comment: with a colon\n"
+                                   "files plant # here too: none\n"
                                    "hint costs 5\n"
                                    "end finished\n"
                                    "at 30 as feeder: malfunction feeder1 on\n"
@@ -61,7 +62,7 @@ TEST(ExerciseParserTest, AWholeExerciseReads)
     EXPECT_EQ(e.steps[2].action.text, "Нажмите: СТОП");
     EXPECT_EQ(e.steps[3].action.kind, Exercise::Action::Kind::restart);
     ASSERT_EQ(e.responses.size(), 3U);
-    EXPECT_EQ(e.responses[1].line, headLines + 9);
+    EXPECT_EQ(e.responses[1].line, headLines + 10);
     EXPECT_FALSE(e.responses[1].inOrder);
     EXPECT_EQ(e.responses[1].inputs.size(), 2U);
     EXPECT_THAT(e.responses[2].inputs, IsEmpty());

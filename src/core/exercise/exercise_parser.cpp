@@ -87,7 +87,8 @@ void knownValue(const std::string &valueName)
         throw LineError{"unknown value " + valueName + " (the names print knows)"};
 }
 
-// A line in two: what is before its first colon outside a quote, and what is after.
+// A line in two: what is before its first colon outside a quote or comment, and what is
+// after.
 bool splitAtColon(const std::string &line, std::string &head, std::string &tail)
 {
     bool quoted = false;
@@ -96,6 +97,8 @@ bool splitAtColon(const std::string &line, std::string &head, std::string &tail)
             ++i;
         else if (line[i] == '"')
             quoted = !quoted;
+        else if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return false; // a comment's colon
         else if (line[i] == ':' && !quoted) {
             head = line.substr(0, i);
             tail = line.substr(i + 1);
