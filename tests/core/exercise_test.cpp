@@ -37,7 +37,7 @@ TEST(ExerciseParserTest, AWholeExerciseReads)
                                    "when DoserBatch = 2 and DoserStep >= 3 as mix: malfunction "
                                    "mixer on after 1.5\n"
                                    "when SelectedRecipe = \"БЕТОН\": hint \"Нажмите: СТОП\"\n"
-                                   "at 90: restart\n"
+                                   "at 90 when Paused = 1: restart\n"
                                    "respond feeder within 20 costs 30: touch StartB\n"
                                    "respond mix within 60 any order costs 10: touch StartB | "
                                    "type \"1\"\n"
@@ -56,11 +56,13 @@ TEST(ExerciseParserTest, AWholeExerciseReads)
     EXPECT_EQ(e.steps[0].action.input.format(), "malfunction feeder1 on");
     ASSERT_EQ(e.steps[1].when.size(), 2U);
     EXPECT_EQ(e.steps[1].when[1].op, ">=");
-    EXPECT_EQ(e.steps[1].action.input.format(), "malfunction mixer on after 1.500");
+    EXPECT_EQ(e.steps[1].action.input.format(), "malfunction mixer on after 1.5");
     EXPECT_TRUE(e.steps[2].when[0].text);
     EXPECT_EQ(e.steps[2].when[0].value, "БЕТОН");
     EXPECT_EQ(e.steps[2].action.text, "Нажмите: СТОП");
     EXPECT_EQ(e.steps[3].action.kind, Exercise::Action::Kind::restart);
+    EXPECT_EQ(e.steps[3].atMs, 90000);
+    EXPECT_EQ(e.steps[3].when.size(), 1U);
     ASSERT_EQ(e.responses.size(), 3U);
     EXPECT_EQ(e.responses[1].line, headLines + 10);
     EXPECT_FALSE(e.responses[1].inOrder);
@@ -88,6 +90,9 @@ TEST(ExerciseParserTest, EachFaultIsNamedWithItsLineAndReason)
         {"end after 60", "a second time limit"},
         {"hint costs x", "hint costs takes a number, not x"},
         {"at 30 malfunction feeder1 on", "at needs a colon before what it does"},
+        {"at 30 if Paused = 1: freeze",
+         "at takes the seconds from the start: at 30 [when CONDITION] [as LABEL]: ACTION"},
+        {"at 30 when Pause = 1: freeze", "unknown value Pause (the names print knows)"},
         {"at soon: freeze", "at takes seconds, e.g. 30 or 0.5, not soon"},
         {"at 30:", "nothing after the colon: a malfunction, freeze, run, jump, hint or restart"},
         {"at 30: malfunction feeder9 on", "unknown malfunction feeder9"},

@@ -31,7 +31,8 @@ struct Exercise
         Input input;
         std::string text; // the hint
     };
-    // At a plant time, or the first moment all the comparisons hold.
+    // At a plant time, or the first moment all the comparisons hold, or the first moment
+    // they hold from a plant time on.
     struct Step
     {
         int line = 0;

@@ -203,9 +203,13 @@ Exercise::Step step(const std::vector<std::string> &head, const std::vector<std:
         end -= 2;
     }
     if (head[0] == "at") {
-        if (end != 2)
-            throw LineError{"at takes the seconds from the start: at 30 [as LABEL]: ACTION"};
+        // "at 90 when Paused = 1": from 90 s on, the first moment the condition holds.
+        if (end < 2 || (end > 2 && head[2] != "when"))
+            throw LineError{"at takes the seconds from the start: at 30 [when CONDITION] [as "
+                            "LABEL]: ACTION"};
         s.atMs = seconds(head[1], "at");
+        if (end > 2)
+            s.when = conditions(head, 3, end);
     } else {
         if (end < 2)
             throw LineError{whenForm};

@@ -118,8 +118,8 @@ void ExerciseRun::runOut(const std::string &why)
 
 bool ExerciseRun::due(const Exercise::Step &step) const
 {
-    if (step.atMs)
-        return m_session.now() - m_log.startMs >= *step.atMs;
+    if (step.atMs && m_session.now() - m_log.startMs < *step.atMs)
+        return false;
     const Station *station = m_session.running();
     return station
         && std::all_of(step.when.begin(), step.when.end(),
