@@ -52,9 +52,9 @@ int runExercise(const LoadedExercise &loaded, const ExerciseRecords &records, Sc
 
     const JournalDbReader db(records.journalDb);
     const ExerciseJudging judging{run.exercise(), run.log()};
-    const Review review = reviewSession(run.inputs(), db.events(records.sessionId),
-                                        db.batches(records.sessionId), {}, ReviewRules{},
-                                        run.log().endMs, &judging);
+    const Review review
+        = reviewSession(run.inputs(), db.events(records.sessionId), db.batches(records.sessionId),
+                        {}, ReviewRules{}, run.log().endMs, &judging);
     const std::string result = exerciseResultText(review, records.trainee);
     out << result;
     std::ofstream kept("exercise.result", std::ios::binary);

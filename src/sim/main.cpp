@@ -208,8 +208,8 @@ int main(int argc, char **argv)
     // Checked before anything is made: an exercise with a fault starts nothing.
     std::optional<vantor::LoadedExercise> exercise;
     if (!exerciseFile.empty()) {
-        exercise = vantor::loadExercise(std::filesystem::absolute(exerciseFile).string(),
-                                        std::cerr);
+        exercise
+            = vantor::loadExercise(std::filesystem::absolute(exerciseFile).string(), std::cerr);
         if (!exercise)
             return 2;
         // An exercise's directory may be new: it starts from the exercise's own files.
@@ -250,7 +250,8 @@ int main(int argc, char **argv)
 
     std::istream &script = file.is_open() ? file : std::cin;
     if (exercise) {
-        if (const std::string problem = vantor::layExerciseFiles(exercise->dir, exercise->exercise, cwd);
+        if (const std::string problem
+            = vantor::layExerciseFiles(exercise->dir, exercise->exercise, cwd);
             !problem.empty()) {
             std::cerr << "vantor-sim: " << problem << '\n';
             return 2;

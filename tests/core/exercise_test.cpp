@@ -164,7 +164,8 @@ struct Judged
     Review review;
 };
 
-Judged judge(const std::string &lines, const std::vector<std::pair<std::string, std::int64_t>> &steps,
+Judged judge(const std::string &lines,
+             const std::vector<std::pair<std::string, std::int64_t>> &steps,
              const std::vector<InputLine> &inputs, ExerciseLog log = {})
 {
     Judged j{parsed(lines).exercise, std::move(log), {}};
@@ -238,12 +239,11 @@ TEST(ExerciseScoreTest, TooLateIsMissedButTimeJumpedOverDoesNotCount)
 TEST(ExerciseScoreTest, NothingIsBrokenByAnyPanelInputButNotByTheTrainers)
 {
     const std::string lines = schedule + "respond feeder within 30 costs 20: nothing\n";
-    const Judged calm = judge(lines, {{"feeder", 10000}},
-                              {{0, "start"}, {15000, "malfunction feeder1 off"},
-                               {41000, "touch StartB"}});
+    const Judged calm
+        = judge(lines, {{"feeder", 10000}},
+                {{0, "start"}, {15000, "malfunction feeder1 off"}, {41000, "touch StartB"}});
     EXPECT_TRUE(calm.review.exercise->responses[0].met);
-    const Judged hasty = judge(lines, {{"feeder", 10000}},
-                               {{0, "start"}, {15000, "touch StartB"}});
+    const Judged hasty = judge(lines, {{"feeder", 10000}}, {{0, "start"}, {15000, "touch StartB"}});
     EXPECT_FALSE(hasty.review.exercise->responses[0].met);
     EXPECT_EQ(hasty.review.exercise->responses[0].doneMs, 15000);
     EXPECT_EQ(hasty.review.score, 80);
@@ -258,8 +258,11 @@ TEST(ExerciseScoreTest, ForbiddenLimitsAndHintsCostWhatTheExerciseSaysAgainstThe
                                + "hint costs 7\n"
                                  "forbid costs 12: touch OFFButton\n"
                                  "watch OvenTemperature 20 140 warn costs 9\n",
-                           {}, {{0, "start"}, {5000, "touch OFFButton"}, {6000, "touch StartB"},
-                                {7000, "touch OFFButton"}},
+                           {},
+                           {{0, "start"},
+                            {5000, "touch OFFButton"},
+                            {6000, "touch StartB"},
+                            {7000, "touch OFFButton"}},
                            log);
     const ExerciseResult &r = *j.review.exercise;
     ASSERT_EQ(r.forbidden.size(), 2U);
@@ -278,10 +281,14 @@ TEST(ExerciseScoreTest, InputsBeforeTheStartOrAfterTheEndAreNotJudged)
 {
     ExerciseLog log;
     log.startMs = 50000;
-    const Judged j = judge(schedule + "forbid costs 30: touch OFFButton\n"
-                                      "respond start within 10 costs 30: touch StartB\n",
-                           {}, {{0, "start"}, {1000, "touch OFFButton"}, {52000, "touch StartB"},
-                                {700000, "touch OFFButton"}},
+    const Judged j = judge(schedule
+                               + "forbid costs 30: touch OFFButton\n"
+                                 "respond start within 10 costs 30: touch StartB\n",
+                           {},
+                           {{0, "start"},
+                            {1000, "touch OFFButton"},
+                            {52000, "touch StartB"},
+                            {700000, "touch OFFButton"}},
                            log);
     EXPECT_THAT(j.review.exercise->forbidden, IsEmpty());
     EXPECT_TRUE(j.review.exercise->responses[0].met);

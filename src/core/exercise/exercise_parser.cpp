@@ -294,9 +294,11 @@ public:
                 throw LineError{"nothing before the colon"};
             return;
         }
-        const std::vector<std::string> after = colon ? splitScriptLine(tail) : std::vector<std::string>{};
+        const std::vector<std::string> after
+            = colon ? splitScriptLine(tail) : std::vector<std::string>{};
         const std::string &word = w[0];
-        const bool colonWord = word == "at" || word == "when" || word == "respond" || word == "forbid";
+        const bool colonWord
+            = word == "at" || word == "when" || word == "respond" || word == "forbid";
         if (colonWord != colon)
             throw LineError{colonWord ? word + " needs a colon before what it does"
                                       : "a colon has no place in a " + word + " line"};

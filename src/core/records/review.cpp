@@ -195,8 +195,7 @@ bool panelInput(const std::string &line)
 
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
-                     const ReviewRules &rules, std::int64_t endMs,
-                     const ExerciseJudging *exercise)
+                     const ReviewRules &rules, std::int64_t endMs, const ExerciseJudging *exercise)
 {
     const SkippedTime skipped(inputs);
     Review review;

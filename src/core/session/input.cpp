@@ -1,7 +1,7 @@
 #include "input.h"
 
-#include "script_words.h"
 #include "keyboard/keyboard.h"
+#include "script_words.h"
 #include "session/journal.h"
 
 #include <stdexcept>
@@ -194,9 +194,7 @@ std::string Input::format() const
 
 std::vector<Input> panelTouches(const Input &input)
 {
-    const auto key = [](const std::string &name) {
-        return Input::touch(keyboardPrefix + name);
-    };
+    const auto key = [](const std::string &name) { return Input::touch(keyboardPrefix + name); };
     switch (input.kind) {
     case Kind::key:
         return {key(input.name)};
