@@ -219,11 +219,8 @@ void ExerciseRun::note(std::int64_t stationMs, const char *kind, const std::stri
 
 void ExerciseRun::input(std::int64_t stationMs, const Input &input)
 {
-    std::int64_t ms = m_session.sessionMs(stationMs);
-    // A jump is kept where it ends, as the journal keeps it, for the time it skipped.
-    if (input.kind == Input::Kind::jump && m_session.running() && !m_session.running()->frozen())
-        ms += input.ms;
-    m_inputs.push_back({ms, input.format()});
+    // A jump is told where it ends, as the journal keeps it: SkippedTime reads it so.
+    m_inputs.push_back({m_session.sessionMs(stationMs), input.format()});
 }
 
 } // namespace vantor

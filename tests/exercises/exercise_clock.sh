@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# An exercise's clock: the trainer's jump does not count against the trainee's time limit,
+# and a limit that freezes ends the exercise there, the plant frozen.
+#   exercise_clock.sh path/to/vantor-sim
+set -euo pipefail
+sim=$(realpath "${1:?usage: exercise_clock.sh path/to/vantor-sim}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+fail() {
+    echo "$1"
+    exit 1
+}
+
+head='title "Т"
+objective "О"
+briefing "Б"
+pass 50'
+
+# 20 s of the trainee's time, of which the jump at 5 s takes none.
+printf '%s\nend after 20\nat 5: jump 100\n' "$head" >jump.exercise
+printf 'wait 2\n' >idle.vsim
+said=$("$sim" --dir jump --exercise jump.exercise idle.vsim)
+echo "$said" | grep -qx "ended at 120 s: the time is up" || fail "the jump counted: $said"
+
+# The conveyor's step goes to 4 once the line is prepared: the plant freezes there.
+printf '%s\nend after 60\nwatch SpeedStep 0 3 freeze costs 60\n' "$head" >freeze.exercise
+printf 'touch iSR1\nwait 30\nprint Now\n' >prepare.vsim
+status=0
+said=$("$sim" --dir freeze --exercise freeze.exercise prepare.vsim) || status=$?
+[ "$status" -eq 1 ] || fail "a breach that costs 60 of a pass mark of 50 passed: $said"
+echo "$said" | grep -qx "ended at 5 s: frozen on a limit" || fail "no freeze: $said"
+echo "$said" | grep -qx "limit at 5 s: SpeedStep = 4, kept within 0..3, frozen (-60)" ||
+    fail "the limit was not listed: $said"
+# The trainee's script stops where the exercise ended: its print never ran.
+! echo "$said" | grep -q "^Now=" || fail "the script went on after the end: $said"
+echo ok
