@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An exercise's clock: the trainer's jump does not count against the trainee's time limit,
-# and a limit that freezes ends the exercise there, the plant frozen.
+# a limit that freezes ends the exercise there, the plant frozen, and an exercise from a
+# snapshot starts where the snapshot stands, its schedule counted from there.
 #   exercise_clock.sh path/to/vantor-sim
 set -euo pipefail
 sim=$(realpath "${1:?usage: exercise_clock.sh path/to/vantor-sim}")
@@ -35,4 +36,13 @@ echo "$said" | grep -qx "limit at 5 s: SpeedStep = 4, kept within 0..3, frozen (
     fail "the limit was not listed: $said"
 # The trainee's script stops where the exercise ended: its print never ran.
 ! echo "$said" | grep -q "^Now=" || fail "the script went on after the end: $said"
+
+mkdir -p recorded lesson/snapshots
+printf 'start\nwait 30\nsnapshot save mid\nclose\n' >save.vsim
+"$sim" --dir recorded --record "$work/recorded/session" save.vsim >/dev/null
+cp -r recorded/snapshots/mid lesson/snapshots/
+printf '%s\nsnapshot mid\nend after 10\nat 5: hint "Пять секунд"\n' "$head" >lesson/mid.exercise
+said=$("$sim" --dir from-mid --exercise lesson/mid.exercise idle.vsim)
+echo "$said" | grep -qx "hint at 35: Пять секунд" || fail "not counted from the snapshot: $said"
+echo "$said" | grep -qx "ended at 40 s: the time is up" || fail "not ended from the snapshot: $said"
 echo ok
