@@ -38,7 +38,11 @@ int runExercise(const LoadedExercise &loaded, const ExerciseRecords &records, Sc
         out << "briefing: " << paragraph << '\n';
     ExerciseRun run(runner.session(), ex, [&out](const std::string &told) { out << told << '\n'; });
     runner.onWait([&run](Station &, long long ms) { run.pass(ms); });
-    runner.stopWhen([&run] { return run.over(); });
+    // Between two lines too: what a touch did (the station switched off) is seen at once.
+    runner.stopWhen([&run] {
+        run.check();
+        return run.over();
+    });
     try {
         run.begin();
     } catch (const std::exception &e) {

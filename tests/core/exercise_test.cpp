@@ -294,3 +294,23 @@ TEST(ExerciseScoreTest, InputsBeforeTheStartOrAfterTheEndAreNotJudged)
     EXPECT_TRUE(j.review.exercise->responses[0].met);
     EXPECT_EQ(j.review.score, 100);
 }
+
+TEST(ExerciseScoreTest, TheInputThatBroughtAStepAboutIsNoResponseToIt)
+{
+    // The trainee pauses the run at 20 s; the step "stopped" follows at the same moment and
+    // asks for the run to be continued: that pause is no answer to it, a later touch is.
+    const Exercise exercise = parsed("when Paused = 1 as stopped: hint \"Продолжите\"\n"
+                                     "respond stopped within 20 costs 30: touch StartB\n")
+                                  .exercise;
+    const auto judged = [&](const std::vector<InputLine> &inputs) {
+        ExerciseLog log;
+        log.steps.push_back({0, 20000, 2});
+        log.endMs = 100000;
+        const ExerciseJudging judging{exercise, log};
+        return reviewSession(inputs, {}, {}, {}, ReviewRules{}, log.endMs, &judging);
+    };
+    EXPECT_FALSE(judged({{0, "start"}, {20000, "touch StartB"}}).exercise->responses[0].met);
+    const Review later = judged({{0, "start"}, {20000, "touch StartB"}, {20000, "touch StartB"}});
+    EXPECT_TRUE(later.exercise->responses[0].met);
+    EXPECT_EQ(later.exercise->responses[0].afterMs, 0);
+}

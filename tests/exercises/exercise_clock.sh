@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # An exercise's clock: the trainer's jump does not count against the trainee's time limit,
-# a limit that freezes ends the exercise there, the plant frozen, and an exercise from a
+# a limit that freezes ends the exercise there, the plant frozen, so does the station
+# switched off, and an exercise from a
 # snapshot starts where the snapshot stands, its schedule counted from there.
 #   exercise_clock.sh path/to/vantor-sim
 set -euo pipefail
@@ -36,6 +37,12 @@ echo "$said" | grep -qx "limit at 5 s: SpeedStep = 4, kept within 0..3, frozen (
     fail "the limit was not listed: $said"
 # The trainee's script stops where the exercise ended: its print never ran.
 ! echo "$said" | grep -q "^Now=" || fail "the script went on after the end: $said"
+
+# The trainee switches the station off: the exercise ends there, its script with it.
+printf 'wait 1\ntouch OFFButton\nwait 5\nprint Now\n' >off.vsim
+said=$("$sim" --dir off --exercise jump.exercise off.vsim) || fail "switching off is no error: $said"
+echo "$said" | grep -qx "ended at 1 s: the station was switched off" || fail "not ended: $said"
+! echo "$said" | grep -q "^Now=" || fail "the script went on after the station was off: $said"
 
 mkdir -p recorded lesson/snapshots
 printf 'start\nwait 30\nsnapshot save mid\nclose\n' >save.vsim

@@ -83,6 +83,11 @@ void ExerciseRun::check()
 {
     if (!m_begun || m_over)
         return;
+    // The trainee switched the station off: there is nothing more to do in it.
+    if (!m_session.running()) {
+        end("the station was switched off");
+        return;
+    }
     for (std::size_t i = 0; i < m_exercise.steps.size() && !m_over; ++i) {
         if (!m_done[i] && due(m_exercise.steps[i]))
             act(i);
@@ -131,6 +136,8 @@ void ExerciseRun::act(std::size_t step)
     m_done[step] = true;
     const Exercise::Action &a = m_exercise.steps[step].action;
     const std::int64_t ms = m_session.now();
+    // The step's own inputs (a malfunction, a restart's close and start) come after it.
+    const std::size_t inputsBefore = m_inputs.size();
     switch (a.kind) {
     case Exercise::Action::Kind::hint:
         m_log.hints.push_back({a.text, ms});
@@ -147,7 +154,7 @@ void ExerciseRun::act(std::size_t step)
         m_session.apply(a.input);
         break;
     }
-    m_log.steps.push_back({step, ms});
+    m_log.steps.push_back({step, ms, inputsBefore});
 }
 
 void ExerciseRun::watchLimits()

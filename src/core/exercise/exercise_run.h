@@ -27,7 +27,8 @@ public:
     // Starts the session's station, in the snapshot when the exercise names one (already
     // among the session's snapshots), and the exercise's clock with it.
     void begin();
-    // Does what is due at this moment: steps, limits, the end.
+    // Does what is due at this moment: steps, limits, the end (the station switched off
+    // ends it too).
     void check();
     // Lets `ms` of plant time pass on the virtual clock, checking between short steps; it
     // stops where the exercise ends.

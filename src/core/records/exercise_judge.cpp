@@ -15,6 +15,7 @@ struct Done
 {
     std::int64_t ms = 0;
     Input input;
+    std::size_t index = 0; // among the session's inputs
 };
 
 bool operatorInput(const Input &input)
@@ -28,10 +29,10 @@ std::vector<Done> operatorInputs(const std::vector<InputLine> &inputs, std::int6
                                  std::int64_t toMs)
 {
     std::vector<Done> list;
-    for (const InputLine &line : inputs) {
-        const auto input = parsedInput(line.line);
-        if (input && operatorInput(*input) && line.ms >= fromMs && line.ms <= toMs)
-            list.push_back({line.ms, *input});
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto input = parsedInput(inputs[i].line);
+        if (input && operatorInput(*input) && inputs[i].ms >= fromMs && inputs[i].ms <= toMs)
+            list.push_back({inputs[i].ms, *input, i});
     }
     return list;
 }
@@ -68,8 +69,14 @@ public:
     std::vector<ExerciseResult::Response> judge()
     {
         std::vector<ExerciseResult::Response> list;
-        for (const Exercise::Response &r : m_judging.exercise.responses)
-            list.push_back({r.line, r.after, expectedWords(r), onset(r.after), false, {}, {}, 0});
+        std::vector<std::optional<ExerciseLog::StepDone>> onsets;
+        for (const Exercise::Response &r : m_judging.exercise.responses) {
+            onsets.push_back(onset(r.after));
+            std::optional<std::int64_t> ms;
+            if (onsets.back())
+                ms = onsets.back()->ms;
+            list.push_back({r.line, r.after, expectedWords(r), ms, false, {}, {}, 0});
+        }
         std::vector<std::size_t> order(list.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = i;
@@ -77,33 +84,34 @@ public:
             return list[a].onsetMs.value_or(0) < list[b].onsetMs.value_or(0);
         });
         for (const std::size_t i : order) {
-            if (list[i].onsetMs)
-                judgeOne(m_judging.exercise.responses[i], list[i]);
+            if (onsets[i])
+                judgeOne(m_judging.exercise.responses[i], *onsets[i], list[i]);
         }
         return list;
     }
 
 private:
-    std::optional<std::int64_t> onset(const std::string &label) const
+    std::optional<ExerciseLog::StepDone> onset(const std::string &label) const
     {
         const ExerciseLog &log = m_judging.log;
         if (label == exerciseStart)
-            return log.startMs;
+            return ExerciseLog::StepDone{0, log.startMs, 0};
         for (const ExerciseLog::StepDone &s : log.steps) {
             if (m_judging.exercise.steps.at(s.step).label == label)
-                return s.ms;
+                return s;
         }
         return std::nullopt;
     }
 
-    bool inTime(std::int64_t onsetMs, std::int64_t withinMs, std::size_t i) const
+    bool inTime(const ExerciseLog::StepDone &onset, std::int64_t withinMs, std::size_t i) const
     {
-        return m_done[i].ms >= onsetMs && m_skipped.traineeMs(onsetMs, m_done[i].ms) <= withinMs;
+        return m_done[i].index >= onset.inputsBefore && m_done[i].ms >= onset.ms
+            && m_skipped.traineeMs(onset.ms, m_done[i].ms) <= withinMs;
     }
 
-    void judgeOne(const Exercise::Response &r, ExerciseResult::Response &out)
+    void judgeOne(const Exercise::Response &r, const ExerciseLog::StepDone &from,
+                  ExerciseResult::Response &out)
     {
-        const std::int64_t from = *out.onsetMs;
         std::optional<std::size_t> last;
         if (r.inputs.empty()) {
             // Nothing asked: the first input in the time breaks it.
@@ -143,7 +151,7 @@ private:
         }
         if (last) {
             out.doneMs = m_done[*last].ms;
-            out.afterMs = m_skipped.traineeMs(from, *out.doneMs);
+            out.afterMs = m_skipped.traineeMs(from.ms, *out.doneMs);
         }
         out.pointsOff = out.met ? 0 : r.cost;
     }

@@ -20,6 +20,9 @@ struct ExerciseLog
     {
         std::size_t step = 0; // in Exercise::steps
         std::int64_t ms = 0;
+        // How many of the session's inputs came before it: one at the same moment that
+        // brought it about is no response to it.
+        std::size_t inputsBefore = 0;
     };
     struct Hint
     {
