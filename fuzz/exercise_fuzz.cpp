@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     check(e.endsWithRun || e.timeLimitMs.has_value(), "an exercise without an end was accepted");
     check(e.passMark >= 0 && e.passMark <= 100, "a pass mark outside 0..100 was accepted");
     for (const vantor::Exercise::Response &r : e.responses) {
-        const bool known
-            = r.after == vantor::exerciseStart
+        const bool known = r.after == vantor::exerciseStart
             || std::any_of(e.steps.begin(), e.steps.end(),
                            [&](const vantor::Exercise::Step &s) { return s.label == r.after; });
         check(known, "a response to no step was accepted");
