@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# An exercise's clock: the trainer's jump does not count against the trainee's time limit,
-# a limit that freezes ends the exercise there, the plant frozen, so does the station
-# switched off, and an exercise from a
-# snapshot starts where the snapshot stands, its schedule counted from there.
+# An exercise's clock: neither the trainer's jump nor frozen time counts against the
+# trainee's time limit; a limit that freezes ends the exercise there, the plant frozen, and
+# so does the station switched off; an exercise from a snapshot starts where the snapshot
+# stands, its schedule counted from there.
 #   exercise_clock.sh path/to/vantor-sim
 set -euo pipefail
 sim=$(realpath "${1:?usage: exercise_clock.sh path/to/vantor-sim}")
@@ -37,6 +37,13 @@ echo "$said" | grep -qx "limit at 5 s: SpeedStep = 4, kept within 0..3, frozen (
     fail "the limit was not listed: $said"
 # The trainee's script stops where the exercise ended: its print never ran.
 ! echo "$said" | grep -q "^Now=" || fail "the script went on after the end: $said"
+
+# Frozen from 5 s to 15 s of the schedule: the plant's clock and the trainee's stand.
+printf '%s\nend after 20\nat 5: freeze\nat 15: run\nat 16: hint "После паузы"\n' "$head" >frozen.exercise
+printf 'wait 40\n' >wait.vsim
+said=$("$sim" --dir frozen --exercise frozen.exercise wait.vsim)
+echo "$said" | grep -qx "hint at 6: После паузы" || fail "the freeze was not held 10 s: $said"
+echo "$said" | grep -qx "ended at 20 s: the time is up" || fail "the frozen time counted: $said"
 
 # The trainee switches the station off: the exercise ends there, its script with it.
 printf 'wait 1\ntouch OFFButton\nwait 5\nprint Now\n' >off.vsim

@@ -105,6 +105,10 @@ void ExerciseRun::pass(long long ms)
 {
     while (ms > 0 && !m_over) {
         const long long step = std::min(ms, checkStepMs);
+        // Frozen, the plant's clock stands; the schedule's goes on, or a `run` after a
+        // `freeze` would never come.
+        if (m_session.station().frozen())
+            m_frozenMs += step;
         m_session.station().advance(step);
         ms -= step;
         check();
@@ -123,7 +127,7 @@ void ExerciseRun::runOut(const std::string &why)
 
 bool ExerciseRun::due(const Exercise::Step &step) const
 {
-    if (step.atMs && m_session.now() - m_log.startMs < *step.atMs)
+    if (step.atMs && m_session.now() - m_log.startMs + m_frozenMs < *step.atMs)
         return false;
     const Station *station = m_session.running();
     return station

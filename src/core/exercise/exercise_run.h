@@ -63,6 +63,8 @@ private:
     std::vector<InputLine> m_inputs;
     std::vector<bool> m_done; // per step
     std::vector<bool> m_outside; // per watch
+    // The time that passed while the plant was frozen: the schedule's clock counts it.
+    long long m_frozenMs = 0;
     bool m_running = false;
     bool m_runFinished = false;
     bool m_restarting = false;
