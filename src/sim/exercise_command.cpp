@@ -7,6 +7,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 namespace vantor {
 
@@ -54,11 +55,20 @@ int runExercise(const LoadedExercise &loaded, const ExerciseRecords &records, Sc
         return 2;
     run.runOut("the trainee's script ended");
 
-    const JournalDbReader db(records.journalDb);
+    // The batches and events shown beside the exercise's figures; the exercise is judged
+    // without them when Journal.db cannot be read.
+    std::vector<EventRecord> events;
+    std::vector<BatchRecord> batches;
+    try {
+        const JournalDbReader db(records.journalDb);
+        events = db.events(records.sessionId);
+        batches = db.batches(records.sessionId);
+    } catch (const RecordsError &e) {
+        out << "error: " << e.what() << '\n';
+    }
     const ExerciseJudging judging{run.exercise(), run.log()};
-    const Review review
-        = reviewSession(run.inputs(), db.events(records.sessionId), db.batches(records.sessionId),
-                        {}, ReviewRules{}, run.log().endMs, &judging);
+    const Review review = reviewSession(run.inputs(), events, batches, {}, ReviewRules{},
+                                        run.log().endMs, &judging);
     const std::string result = exerciseResultText(review, records.trainee);
     out << result;
     std::ofstream kept("exercise.result", std::ios::binary);
