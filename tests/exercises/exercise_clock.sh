@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # An exercise's clock: neither the trainer's jump nor frozen time counts against the
 # trainee's time limit; a limit that freezes ends the exercise there, the plant frozen, and
-# so does the station switched off; an exercise from a snapshot starts where the snapshot
-# stands, its schedule counted from there.
+# so does the station switched off; an exercise starts from its own Vantor.ini, or from a
+# snapshot where it stands, its schedule counted from there.
 #   exercise_clock.sh path/to/vantor-sim
 set -euo pipefail
 sim=$(realpath "${1:?usage: exercise_clock.sh path/to/vantor-sim}")
@@ -50,6 +50,14 @@ printf 'wait 1\ntouch OFFButton\nwait 5\nprint Now\n' >off.vsim
 said=$("$sim" --dir off --exercise jump.exercise off.vsim) || fail "switching off is no error: $said"
 echo "$said" | grep -qx "ended at 1 s: the station was switched off" || fail "not ended: $said"
 ! echo "$said" | grep -q "^Now=" || fail "the script went on after the station was off: $said"
+
+# The starting files beside the exercise: its Vantor.ini is the station's from the start.
+mkdir -p lesson/tuned
+printf '[ВЕСЫ]\r\nВес нуля=12\r\n' | iconv -f UTF-8 -t CP1251 >lesson/tuned/Vantor.ini
+printf '%s\nfiles tuned\nend after 1\n' "$head" >lesson/tuned.exercise
+printf 'print ZeroWeight\n' >zero.vsim
+said=$("$sim" --dir tuned --exercise lesson/tuned.exercise zero.vsim)
+echo "$said" | grep -qx "ZeroWeight=12" || fail "the exercise's Vantor.ini was not the station's: $said"
 
 mkdir -p recorded lesson/snapshots
 printf 'start\nwait 30\nsnapshot save mid\nclose\n' >save.vsim
