@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# An exercise's clock: neither the trainer's jump nor frozen time counts against the
+# How an exercise runs: neither the trainer's jump nor frozen time counts against the
 # trainee's time limit; a limit that freezes ends the exercise there, the plant frozen, and
 # so does the station switched off; an exercise starts from its own Vantor.ini, or from a
 # snapshot where it stands, its schedule counted from there.
-#   exercise_clock.sh path/to/vantor-sim
+#   exercise_run.sh path/to/vantor-sim
 set -euo pipefail
-sim=$(realpath "${1:?usage: exercise_clock.sh path/to/vantor-sim}")
+sim=$(realpath "${1:?usage: exercise_run.sh path/to/vantor-sim}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
