@@ -39,7 +39,7 @@ refused "vantor-sim: cannot read $PWD/no.rules: No such file or directory" --rul
 # laid, no record kept.
 printf 'title "Т"\nat soon: freeze\nwhen Bogus = 1: freeze\n' >faulty.exercise
 said=$("$sim" --dir lesson --exercise faulty.exercise trainee.vsim 2>&1) && fail "a faulty exercise ran"
-[ "$(echo "$said" | head -2)" = "vantor-sim: $PWD/faulty.exercise: line 2: at takes seconds, e.g. 30 or 0.5, not soon
+[ "$(head -2 <<<"$said")" = "vantor-sim: $PWD/faulty.exercise: line 2: at takes seconds, e.g. 30 or 0.5, not soon
 vantor-sim: $PWD/faulty.exercise: line 3: unknown value Bogus (the names print knows)" ] ||
     fail "the faulty exercise's lines were not named: $said"
 [ ! -e lesson ] || fail "a faulty exercise laid its directory"
