@@ -13,7 +13,7 @@ seconds=${1:-60}
 targets=("${@:2}")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(settings_fuzz script_fuzz recipes_fuzz recipe_page_fuzz text_fuzz modbus_fuzz
-        console_http_fuzz journal_fuzz)
+        console_http_fuzz journal_fuzz exercise_fuzz)
 fi
 build=${VANTOR_FUZZ_BUILD:-build-fuzz}
 

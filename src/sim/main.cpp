@@ -1,5 +1,7 @@
 // vantor-sim: runs the operator station on the virtual clock from a scenario script.
 #include "attach.h"
+#include "exercise/exercise_files.h"
+#include "exercise_command.h"
 #include "journal_export.h"
 #include "records/record_keeper.h"
 #include "records/review_rules.h"
@@ -18,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -61,7 +64,9 @@ const char usage[]
       "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
       "       vantor-sim [--dir DIR] [--rules FILE] --report SESSION_DIR > report.html\n"
       "       vantor-sim --default-rules > review.rules\n"
-      "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
+      "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n"
+      "       vantor-sim [--dir DIR] --exercise FILE [--trainee NAME] [SCRIPT]"
+      "   (the trainee's inputs)\n";
 
 int exportSession(const std::string &sessionDir)
 {
@@ -143,6 +148,8 @@ int main(int argc, char **argv)
     std::string recordDir;
     std::string reportDir;
     std::string rulesFile;
+    std::string exerciseFile;
+    std::string trainee;
     ModbusOptions modbus;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
@@ -161,6 +168,10 @@ int main(int argc, char **argv)
             return exportSession(argv[++i]);
         } else if (std::strcmp(argv[i], "--report") == 0 && i + 1 < argc) {
             reportDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--exercise") == 0 && i + 1 < argc) {
+            exerciseFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--trainee") == 0 && i + 1 < argc) {
+            trainee = argv[++i];
         } else if (std::strcmp(argv[i], "--rules") == 0 && i + 1 < argc) {
             rulesFile = argv[++i];
         } else if (std::strcmp(argv[i], "--default-rules") == 0) {
@@ -186,6 +197,26 @@ int main(int argc, char **argv)
     }
     if (!attachTo.empty())
         return attach(attachTo, dir, scriptPath);
+    if (!trainee.empty() && exerciseFile.empty()) {
+        std::cerr << "vantor-sim: --trainee goes with --exercise\n";
+        return 2;
+    }
+    if (!exerciseFile.empty() && !modbus.address.empty()) {
+        std::cerr << "vantor-sim: an exercise runs on the virtual clock, without --modbus\n";
+        return 2;
+    }
+    // Checked before anything is made: an exercise with a fault starts nothing.
+    std::optional<vantor::LoadedExercise> exercise;
+    if (!exerciseFile.empty()) {
+        exercise
+            = vantor::loadExercise(std::filesystem::absolute(exerciseFile).string(), std::cerr);
+        if (!exercise)
+            return 2;
+        // An exercise's directory may be new: it starts from the exercise's own files.
+        std::error_code made;
+        if (!dir.empty())
+            std::filesystem::create_directories(dir, made);
+    }
 
     // Relative to where vantor-sim was started, not to --dir.
     if (!recordDir.empty())
@@ -218,6 +249,14 @@ int main(int argc, char **argv)
         std::cerr << "vantor-sim: " << said << '\n';
 
     std::istream &script = file.is_open() ? file : std::cin;
+    if (exercise) {
+        if (const std::string problem
+            = vantor::layExerciseFiles(exercise->dir, exercise->exercise, cwd);
+            !problem.empty()) {
+            std::cerr << "vantor-sim: " << problem << '\n';
+            return 2;
+        }
+    }
 
     vantor::ScriptRunner runner(cwd, std::cout);
     // Listening before a session is begun, so that a port that cannot be had leaves none.
@@ -250,6 +289,13 @@ int main(int argc, char **argv)
     vantor::RecordKeeper records(std::string(cwd) + "/" + vantor::records::fileName, sessionId,
                                  journal.get());
     runner.subscribe(&records);
+    if (exercise) {
+        const int status = vantor::runExercise(
+            *exercise, {trainee, std::string(cwd) + "/" + vantor::records::fileName, sessionId},
+            runner, script, std::cout);
+        runner.endRecording();
+        return status;
+    }
     const int status = runner.run(script);
     runner.endRecording();
     return status;

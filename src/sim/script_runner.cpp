@@ -87,7 +87,7 @@ ScriptRunner::~ScriptRunner() = default;
 int ScriptRunner::run(std::istream &script)
 {
     std::string line;
-    while (std::getline(script, line)) {
+    while ((!m_done || !m_done()) && std::getline(script, line)) {
         ++m_line;
         try {
             const auto words = splitScriptLine(line);

@@ -37,6 +37,9 @@ public:
     void replayOnly() { m_session.replayOnly(); }
 
     int run(std::istream &script);
+    // The script stops before its next line once `done` says so (an exercise is over).
+    void stopWhen(std::function<bool()> done) { m_done = std::move(done); }
+    Session &session() { return m_session; }
     // One line of the script language, run at once; the answer is one line: "ok", "ok "
     // followed by what the line prints, or "error: " and why. A failed expect answers
     // "error: expect failed: …". Blank and comment lines answer "ok".
@@ -85,6 +88,7 @@ private:
     // What the lines print, for the answers over a borrowed station.
     std::ostringstream m_printed;
     std::ostream &m_out;
+    std::function<bool()> m_done;
     int m_line = 0;
     bool m_failed = false;
 };

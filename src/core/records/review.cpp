@@ -2,6 +2,7 @@
 
 #include "../session/input.h"
 #include "../session/journal.h"
+#include "exercise_judge.h"
 #include "expected_response.h"
 #include "skipped_time.h"
 
@@ -194,7 +195,7 @@ bool panelInput(const std::string &line)
 
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
-                     const ReviewRules &rules, std::int64_t endMs)
+                     const ReviewRules &rules, std::int64_t endMs, const ExerciseJudging *exercise)
 {
     const SkippedTime skipped(inputs);
     Review review;
@@ -239,7 +240,13 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
         review.score -= b.pointsOff;
         review.breaches.push_back(std::move(b));
     }
+    if (exercise) {
+        review.exercise = judgeExercise(*exercise, inputs, skipped);
+        review.score -= pointsOff(*review.exercise);
+    }
     review.score = std::max(0.0, review.score);
+    if (review.exercise)
+        review.exercise->passed = review.score >= review.exercise->passMark;
     return review;
 }
 

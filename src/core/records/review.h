@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exercise_review.h"
 #include "records.h"
 #include "review_rules.h"
 
@@ -61,13 +62,18 @@ struct Review
     std::vector<Breach> breaches; // one per rule, broken or not
     double score = 100;
     std::vector<std::string> problems; // the rules file's
+    // The session ran an exercise: what it expected, and whether the score passes.
+    std::optional<ExerciseResult> exercise;
 };
 
 // Reviews a session from its journal of inputs, its records and its sampled values,
 // up to `endMs` of session time. Times against the trainee leave out what a jump skipped.
+// With an exercise, its responses, forbidden actions, limits and hints are judged too, and
+// the score is held against its pass mark.
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
-                     const ReviewRules &rules, std::int64_t endMs);
+                     const ReviewRules &rules, std::int64_t endMs,
+                     const ExerciseJudging *exercise = nullptr);
 
 // A touch, a rocker's click, a row of a grid or a key of a password: what the operator does
 // on the panel, as opposed to the trainer's lines.

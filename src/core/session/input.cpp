@@ -1,5 +1,6 @@
 #include "input.h"
 
+#include "keyboard/keyboard.h"
 #include "script_words.h"
 #include "session/journal.h"
 
@@ -189,6 +190,38 @@ std::string Input::format() const
     default:
         return {};
     }
+}
+
+std::vector<Input> panelTouches(const Input &input)
+{
+    const auto key = [](const std::string &name) { return Input::touch(keyboardPrefix + name); };
+    switch (input.kind) {
+    case Kind::key:
+        return {key(input.name)};
+    case Kind::enter:
+        return {key(enterKey)};
+    case Kind::esc:
+        return {key(escKey)};
+    case Kind::text:
+        break;
+    default:
+        return {input};
+    }
+    std::vector<Input> touches;
+    const std::string &text = input.text;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t length = 1;
+        while (i + length < text.size()
+               && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
+            ++length;
+        const std::string character = text.substr(i, length);
+        const std::string name = Keyboard::keyFor(character);
+        if (name.empty())
+            throw std::invalid_argument("the keyboard has no key for \"" + character + "\"");
+        touches.push_back(key(name));
+        i += length;
+    }
+    return touches;
 }
 
 } // namespace vantor

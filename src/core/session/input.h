@@ -75,6 +75,12 @@ private:
     }
 };
 
+// What an input of the keyboard comes to on the panel, as the journal keeps it: a key, ВВОД,
+// ESC or each character of a text as a touch of its key ("touch Form2.Button2"); any other
+// input is itself. Throws std::invalid_argument for a character that has no key, before
+// anything is pressed.
+std::vector<Input> panelTouches(const Input &input);
+
 // The input of a journal's line; empty for a line that holds none, or is damaged.
 std::optional<Input> parsedInput(const std::string &line);
 

@@ -160,13 +160,10 @@ void Session::apply(const Input &input)
     case Kind::row:
         return rowClick(input.name, input.row);
     case Kind::key:
-        return touch(keyboardPrefix + input.name);
     case Kind::enter:
-        return touch(std::string(keyboardPrefix) + enterKey);
     case Kind::esc:
-        return touch(std::string(keyboardPrefix) + escKey);
     case Kind::text:
-        return typeText(input.text);
+        return typeKeys(input);
     case Kind::secretKey:
     case Kind::secretEnter:
         return secret(input);
@@ -185,24 +182,18 @@ void Session::touch(const std::string &name)
         endStation();
 }
 
-void Session::typeText(const std::string &text)
+void Session::typeKeys(const Input &input)
 {
-    // Every key found before the first is pressed: a text that cannot be typed types nothing.
-    std::vector<std::string> keys;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t length = 1;
-        while (i + length < text.size()
-               && (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80)
-            ++length;
-        const std::string character = text.substr(i, length);
-        const std::string key = Keyboard::keyFor(character);
-        if (key.empty())
-            throw SessionError("the keyboard has no key for \"" + character + "\"");
-        keys.push_back(key);
-        i += length;
+    // Every key is found before the first is pressed: a text that cannot be typed types
+    // nothing.
+    std::vector<Input> touches;
+    try {
+        touches = panelTouches(input);
+    } catch (const std::invalid_argument &e) {
+        throw SessionError(e.what());
     }
-    for (const std::string &key : keys)
-        touch(keyboardPrefix + key);
+    for (const Input &key : touches)
+        touch(key.name);
 }
 
 // Rows count from 1, as the grid lists them; a row past the last is a touch below it.

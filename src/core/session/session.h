@@ -113,7 +113,7 @@ private:
     void startStation(std::unique_ptr<Station> station);
     void endStation();
     void touch(const std::string &name);
-    void typeText(const std::string &text);
+    void typeKeys(const Input &input);
     void rowClick(const std::string &name, int row);
     void secret(const Input &input);
     void trainer(const Input &input);
