@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -51,17 +52,29 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Runs the event loop until `done` or `ms` have passed.
+// Runs the event loop, idle between events as the panel's is, until `done` or `ms` have
+// passed.
 bool waitFor(const std::function<bool()> &done, int ms)
 {
+    QEventLoop loop;
     QElapsedTimer since;
     since.start();
-    while (!done()) {
-        if (since.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (done() || since.elapsed() > ms)
+            loop.quit();
+    });
+    look.start(5);
+    loop.exec();
+    return done();
+}
+
+// Runs the event loop for `ms`, with no timer of its own but the one that ends it.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The pages, in the child: open until its standard input closes.
@@ -152,7 +165,7 @@ void measure(int hours, int seconds, int pages)
                          [&sizes](const QString &text) { sizes.push_back(text.toUtf8().size()); });
         probe.open(live);
         waitFor([&] { return !sizes.empty(); }, 10000);
-        waitFor([] { return false; }, 200);
+        idle(200);
         const std::size_t before = sizes.size();
         act("touch iSL2");
         waitFor([&] { return sizes.size() > before; }, 10000);
@@ -162,12 +175,15 @@ void measure(int hours, int seconds, int pages)
         waitFor([&] { return server.clientCount() == 0; }, 10000);
     }
 
+    // No pages: the panel's own cost with the console serving none, for scale.
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--pages-of"), live.toString(), QString::number(pages)});
-    child.waitForStarted();
+    if (pages > 0) {
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--pages-of"), live.toString(), QString::number(pages)});
+        child.waitForStarted(10000);
+    }
     waitFor([&] { return server.clientCount() == pages; }, 20000);
-    waitFor([] { return false; }, 500);
+    idle(500);
 
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { act("wait 0.5"); });
@@ -180,7 +196,7 @@ void measure(int hours, int seconds, int pages)
     wall.start();
     tick.start(500);
     touch.start(1000);
-    waitFor([] { return false; }, seconds * 1000);
+    idle(seconds * 1000);
     const double cpu = cpuSeconds() - cpuBefore;
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000;
     tick.stop();
@@ -249,8 +265,9 @@ int main(int argc, char *argv[])
         }
     }
     for (const int h : hours) {
-        if (h < 1 || seconds < 1 || pages < 1) {
-            std::fprintf(stderr, "console_bench: hours, seconds and pages are at least 1\n");
+        if (h < 1 || seconds < 1 || pages < 0) {
+            std::fprintf(stderr,
+                         "console_bench: hours and seconds are at least 1, pages at least 0\n");
             return 2;
         }
     }
