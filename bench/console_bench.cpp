@@ -203,12 +203,16 @@ void measure(int hours, int seconds, int pages)
     touch.stop();
     report("console.cpu_percent", hours, 100 * cpu / elapsed);
     report("console.clients", hours, server.clientCount());
-    child.closeWriteChannel();
-    child.waitForFinished(10000);
-    long messages = 0;
-    long bytes = 0;
-    std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &messages, &bytes);
-    report("console.bytes_per_page_second", hours, static_cast<double>(bytes) / pages / elapsed);
+    if (pages > 0) {
+        child.closeWriteChannel();
+        child.waitForFinished(10000);
+        long messages = 0;
+        long bytes = 0;
+        std::sscanf(child.readAllStandardOutput().constData(), "%ld %ld", &messages, &bytes);
+        // With each page's first message, which holds the whole history.
+        report("console.bytes_per_page_second", hours,
+               static_cast<double>(bytes) / pages / elapsed);
+    }
 
     // The review, with the loop's longest time without a turn meanwhile.
     QNetworkAccessManager http;
