@@ -62,9 +62,9 @@ if [ -n "$build" ]; then
     nice cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DVANTOR_BENCH=ON -DVANTOR_GUI=ON >/dev/null
     nice cmake --build "$builddir" --target station_bench backtrack_bench panel_bench \
-        bare_window_bench
+        bare_window_bench console_bench
 fi
-for program in station_bench backtrack_bench panel_bench bare_window_bench; do
+for program in station_bench backtrack_bench panel_bench bare_window_bench console_bench; do
     [ -x "$bin/$program" ] || fail "$bin/$program is not built; run without --no-build"
 done
 
@@ -164,6 +164,11 @@ run screen1 "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" -
     --console-clients 1 --screen-watchers 1
 run modbus "$bin/panel_bench" --dir "$runtime/r100" --idle-seconds "$seconds" --repeat 0 \
     --modbus-poll-hz 10
+# The console by the session's length: 20 pages, a touch a second, then the session's review;
+# and the same console serving no page, for scale.
+hours="1 8 24 100"
+run console_length "$bin/console_bench" --hours "${hours// /,}" --seconds "$seconds"
+run console_none "$bin/console_bench" --hours 1 --pages 0 --seconds "$seconds"
 run page10k "$bin/panel_bench" --dir "$runtime/r10000" --idle-seconds 0 --repeat "$repeat"
 run page100k "$bin/panel_bench" --dir "$runtime/r100000" --idle-seconds 0 --repeat "$repeat" \
     --page-seconds "$seconds"
@@ -253,6 +258,28 @@ row "station ms per wall ms, console 20" \
         -v b="$(value $m idle.tick_late_max_ms)" \
         'sprintf("%.4f, alone %.4f; late <= %.0f ms, alone %.0f", p, a, l, b)')" \
     "-" "within 1 %" "$(ok -v p="$pace" 'p >= 0.99 && p <= 1.01')"
+
+none=$(value console_none console.cpu_percent_1h)
+for h in $hours; do
+    c=$(value console_length "console.cpu_percent_${h}h")
+    row "console 20 pages, a touch a second, $h h" \
+        "$(calc -v c="$c" -v b="$(value console_length "console.touch_message_bytes_${h}h")" \
+            'sprintf("%.2f %%; a touch %.0f bytes a page", c, b)')" \
+        "-" "$(calc -v n="$none" 'sprintf("<= no page (%.2f %%) + 0.5 %%", n)')" \
+        "$(ok -v c="$c" -v n="$none" 'c <= n + 0.5')"
+done
+for h in $hours; do
+    blocked=$(value console_length "review.panel_blocked_ms_${h}h")
+    ready=$(value console_length "review.ready_ms_${h}h")
+    if [ "$h" = 24 ]; then
+        budget="blocked <= 20 ms, ready <= 300 ms"
+        verdict=$(ok -v b="$blocked" -v r="$ready" 'b <= 20 && r <= 300')
+    else
+        budget="blocked <= 20 ms"
+        verdict=$(ok -v b="$blocked" 'b <= 20')
+    fi
+    row "review of $h h: panel blocked, ready in" "$blocked ms, $ready ms" "-" "$budget" "$verdict"
+done
 
 step10=$(core_time BM_RockerStepOnRecipePage/10000 us)
 step100=$(core_time BM_RockerStepOnRecipePage/100000 us)

@@ -59,7 +59,8 @@ HttpFront::Answer reply(int status, const QByteArray &type, const QByteArray &bo
              {"X-Content-Type-Options", "nosniff"},
              {"Referrer-Policy", "no-referrer"},
              {"Content-Security-Policy", policy}},
-            false};
+            false,
+            {}};
 }
 
 HttpFront::Answer plain(int status, const QByteArray &text)
@@ -78,7 +79,7 @@ QJsonArray trendRows(const std::vector<TrendSample> &samples, std::size_t from)
     return rows;
 }
 
-QJsonArray timelineRows(const std::deque<TimelineEvent> &events)
+template <typename Events> QJsonArray timelineRows(const Events &events)
 {
     QJsonArray rows;
     for (const TimelineEvent &e : events)
@@ -100,6 +101,18 @@ QByteArray json(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+HttpFront::Answer recordsReply(const RecordsAnswer &records)
+{
+    HttpFront::Answer answer
+        = reply(records.status, records.type, records.body,
+                records.contentPolicy.isEmpty() ? QByteArray(pagePolicy) : records.contentPolicy);
+    // Saved under this name rather than shown.
+    if (!records.fileName.isEmpty())
+        answer.headers.emplace_back("Content-Disposition",
+                                    "attachment; filename=\"" + records.fileName + '"');
+    return answer;
+}
+
 QByteArray errorMessage(const QString &text, const QJsonValue &id = {})
 {
     QJsonObject message{{QStringLiteral("type"), QStringLiteral("error")},
@@ -114,9 +127,7 @@ QByteArray errorMessage(const QString &text, const QJsonValue &id = {})
 struct ConsoleServer::Client
 {
     std::unique_ptr<QWebSocket> socket;
-    std::size_t trendsSent = 0;
-    std::uint64_t trendGeneration = 0;
-    std::uint64_t timelineVersion = 0;
+    Heard heard;
     // Sent but not yet taken by the client's end of the connection.
     qint64 unwritten = 0;
 };
@@ -139,6 +150,7 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
           [this] { return m_sessionClock(); })
 {
     connect(m_http.get(), &HttpFront::newWebSocket, this, &ConsoleServer::acceptWebSockets);
+    m_reviewers.setMaxThreadCount(1);
     m_runTimer.setSingleShot(true);
     m_runTimer.setInterval(0);
     connect(&m_runTimer, &QTimer::timeout, this, &ConsoleServer::runQueued);
@@ -149,6 +161,9 @@ ConsoleServer::ConsoleServer(const Station &station, Execute execute, SessionClo
 
 ConsoleServer::~ConsoleServer()
 {
+    // A review being made hands its answer to this server: it is let finish first.
+    m_reviewers.clear();
+    m_reviewers.waitForDone();
     for (auto &client : m_clients)
         client->socket->disconnect(this);
 }
@@ -214,9 +229,9 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
     }
     if (head.upgradesToWebSocket() && path == QLatin1String("/live") && head.method == "GET"
         && !head.announcesBody())
-        return {101, {}, {}, {}, true};
+        return {101, {}, {}, {}, true, {}};
     // The review marks the running session's journal: a change, so never a GET.
-    const bool review = path == QLatin1String("/records/review");
+    const bool review = isReviewPath(path);
     const QByteArray method = review ? "POST" : "GET";
     if (head.method != method.toStdString()) {
         log(QStringLiteral("refused %1 %2 from %3")
@@ -241,25 +256,36 @@ HttpFront::Answer ConsoleServer::answer(const RequestHead &head, const QHostAddr
         if (asked.isEmpty() || asked.toStdString() == m_runningSession)
             m_markNow();
     }
+    if (review)
+        return reviewLater(query);
     auto records = recordsAnswer(m_station->workDir(), path, query);
     if (!records)
         records = trendsAnswer(m_station->workDir(), m_runningSession, path, query);
-    if (records) {
-        HttpFront::Answer answer
-            = reply(records->status, records->type, records->body,
-                    records->contentPolicy.isEmpty() ? pagePolicy : records->contentPolicy);
-        // Saved under this name rather than shown.
-        if (!records->fileName.isEmpty())
-            answer.headers.emplace_back("Content-Disposition",
-                                        "attachment; filename=\"" + records->fileName + '"');
-        return answer;
-    }
+    if (records)
+        return recordsReply(*records);
     if (path == QLatin1String("/panel.png")) {
         const QByteArray picture = m_picture.current();
         return picture.isEmpty() ? plain(404, "the panel's picture is not served here")
                                  : reply(200, "image/png", picture);
     }
     return pageFile(path);
+}
+
+HttpFront::Answer ConsoleServer::reviewLater(const QUrlQuery &query)
+{
+    auto order = reviewOrder(m_station->workDir(), query);
+    if (const auto *refused = std::get_if<RecordsAnswer>(&order))
+        return recordsReply(*refused);
+    HttpFront::Answer answer;
+    answer.later = [this, order = std::get<ReviewOrder>(std::move(order))](
+                       HttpFront::Answer::Deliver deliver) {
+        m_reviewers.start([this, order, deliver = std::move(deliver)] {
+            const RecordsAnswer made = makeReview(order);
+            QMetaObject::invokeMethod(
+                this, [made, deliver] { deliver(recordsReply(made)); }, Qt::QueuedConnection);
+        });
+    };
+    return answer;
 }
 
 HttpFront::Answer ConsoleServer::pageFile(const QString &path) const
@@ -328,8 +354,8 @@ void ConsoleServer::admit(std::unique_ptr<QWebSocket> socket)
     connect(raw, &QWebSocket::bytesWritten, this,
             [c](qint64 bytes) { c->unwritten = std::max<qint64>(0, c->unwritten - bytes); });
 
-    const QJsonObject state = plantState(*m_station);
-    raw->sendTextMessage(QString::fromUtf8(stateMessage(*c, state, true)));
+    c->heard = heardNow();
+    raw->sendTextMessage(QString::fromUtf8(stateMessage(c->heard, plantState(*m_station), true)));
 }
 
 void ConsoleServer::drop(Client *client)
@@ -424,7 +450,11 @@ void ConsoleServer::push()
     m_sincePush.restart();
     if (m_clients.empty())
         return;
+    // Made once for all the pages that have heard the same: all of them but one that
+    // connected since the last push.
     const QJsonObject state = plantState(*m_station);
+    const Heard now = heardNow();
+    std::vector<std::pair<Heard, QString>> made;
     std::vector<Client *> stuck;
     for (auto &client : m_clients) {
         // A page that takes nothing in gets nothing more: its state would pile up here.
@@ -432,8 +462,14 @@ void ConsoleServer::push()
             stuck.push_back(client.get());
             continue;
         }
-        client->unwritten += client->socket->sendTextMessage(
-            QString::fromUtf8(stateMessage(*client, state, false)));
+        auto it = std::find_if(made.begin(), made.end(),
+                               [&](const auto &m) { return m.first == client->heard; });
+        if (it == made.end())
+            it = made.insert(
+                made.end(),
+                {client->heard, QString::fromUtf8(stateMessage(client->heard, state, false))});
+        client->unwritten += client->socket->sendTextMessage(it->second);
+        client->heard = now;
     }
     for (Client *client : stuck) {
         log(QStringLiteral("dropped a live connection from %1: it reads nothing")
@@ -443,7 +479,13 @@ void ConsoleServer::push()
     }
 }
 
-QByteArray ConsoleServer::stateMessage(Client &client, const QJsonObject &state, bool hello)
+ConsoleServer::Heard ConsoleServer::heardNow() const
+{
+    return {m_trends.generation(), m_trends.samples().size(), m_timeline.epoch(),
+            m_timeline.added()};
+}
+
+QByteArray ConsoleServer::stateMessage(const Heard &heard, const QJsonObject &state, bool hello)
 {
     QJsonObject message{{QStringLiteral("type"), QStringLiteral("state")},
                         {QStringLiteral("now"), static_cast<qint64>(m_sessionClock())},
@@ -452,20 +494,27 @@ QByteArray ConsoleServer::stateMessage(Client &client, const QJsonObject &state,
     if (hello) {
         message.insert(QStringLiteral("malfunctionNames"), malfunctionNames());
         message.insert(QStringLiteral("queueCapacity"), static_cast<int>(m_queue.capacity()));
+        message.insert(QStringLiteral("timelineCapacity"),
+                       static_cast<qint64>(m_timeline.capacity()));
     }
     const auto &samples = m_trends.samples();
-    if (hello || client.trendGeneration != m_trends.generation()) {
+    std::size_t trendsFrom = heard.trends;
+    if (hello || heard.trendGeneration != m_trends.generation()) {
         message.insert(QStringLiteral("trendsReset"), true);
-        client.trendsSent = 0;
-        client.trendGeneration = m_trends.generation();
+        trendsFrom = 0;
     }
-    if (client.trendsSent < samples.size()) {
-        message.insert(QStringLiteral("trends"), trendRows(samples, client.trendsSent));
-        client.trendsSent = samples.size();
-    }
-    if (hello || client.timelineVersion != m_timeline.version()) {
+    if (trendsFrom < samples.size())
+        message.insert(QStringLiteral("trends"), trendRows(samples, trendsFrom));
+    // The timeline's additions, which the page places by time as the timeline does; all of
+    // it, marked as a reset, when rows went away since the page last heard.
+    std::optional<std::vector<TimelineEvent>> added;
+    if (!hello && heard.timelineEpoch == m_timeline.epoch())
+        added = m_timeline.addedSince(heard.timelineAdded);
+    if (!added) {
+        message.insert(QStringLiteral("timelineReset"), true);
         message.insert(QStringLiteral("timeline"), timelineRows(m_timeline.events()));
-        client.timelineVersion = m_timeline.version();
+    } else if (!added->empty()) {
+        message.insert(QStringLiteral("timeline"), timelineRows(*added));
     }
     return json(message);
 }

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdint>
@@ -89,12 +90,14 @@ public:
     void setPanelPicture(PanelPicture::Render render) { m_picture.setRender(std::move(render)); }
     const PanelPicture &panelPicture() const { return m_picture; }
     // Subscribes to the session's events: its inputs and the trainer's actions.
-    StationObserver &timeline() { return m_timeline; }
+    SessionTimeline &timeline() { return m_timeline; }
 
 private:
     struct Client;
 
     HttpFront::Answer answer(const RequestHead &head, const QHostAddress &peer);
+    // The review is made on a thread of its own: the panel goes on meanwhile.
+    HttpFront::Answer reviewLater(const QUrlQuery &query);
     HttpFront::Answer pageFile(const QString &path) const;
     static std::string offeredToken(const RequestHead &head, const QUrlQuery &query);
     void acceptWebSockets();
@@ -104,7 +107,19 @@ private:
     void runQueued();
     void sample();
     void push();
-    QByteArray stateMessage(Client &client, const QJsonObject &state, bool hello);
+    // Where a page's copies of the trends and the timeline stand.
+    struct Heard
+    {
+        std::uint64_t trendGeneration = 0;
+        std::size_t trends = 0;
+        std::uint64_t timelineEpoch = 0;
+        std::uint64_t timelineAdded = 0;
+        bool operator==(const Heard &) const = default;
+    };
+    Heard heardNow() const;
+    // The state with what was added since `heard`; everything when `hello`, or for a part
+    // whose rows went away since (then marked as a reset).
+    QByteArray stateMessage(const Heard &heard, const QJsonObject &state, bool hello);
     void log(const QString &line) const;
 
     const Station *m_station;
@@ -127,6 +142,8 @@ private:
     QElapsedTimer m_sincePush;
     std::string m_runningSession;
     std::function<void()> m_markNow;
+    // Where reviews are made, one at a time; last, so that it is waited for first.
+    QThreadPool m_reviewers;
 };
 
 } // namespace vantor::console

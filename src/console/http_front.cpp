@@ -61,11 +61,9 @@ QByteArray encode(const HttpFront::Answer &answer, bool close)
 
 HttpFront::Answer plainText(int status, const QByteArray &text)
 {
-    return {status,
-            "text/plain; charset=utf-8",
-            text + '\n',
-            {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}},
-            false};
+    return {status,      "text/plain; charset=utf-8",
+            text + '\n', {{"Cache-Control", "no-store"}, {"X-Content-Type-Options", "nosniff"}},
+            false,       {}};
 }
 
 } // namespace
@@ -85,6 +83,8 @@ struct Connection : QObject
     QTimer deadline;
     // Answered for the last time: what comes in is left unread.
     bool closing = false;
+    // Its answer is being made elsewhere.
+    bool awaiting = false;
 };
 
 HttpFront::HttpFront(Handler handler, Log log, Limits limits, QObject *parent)
@@ -203,7 +203,7 @@ void HttpFront::readHead(Connection *connection)
 {
     QTcpSocket *socket = connection->socket;
     // One answer at a time: a client that reads none gets no more written.
-    if (connection->closing || socket->bytesToWrite() > 0)
+    if (connection->closing || connection->awaiting || socket->bytesToWrite() > 0)
         return;
     const QByteArray bytes = socket->peek(static_cast<qint64>(m_limits.maxHeadBytes));
     if (bytes.isEmpty())
@@ -230,6 +230,18 @@ void HttpFront::readHead(Connection *connection)
         = !parse.head.keepAlive || parse.head.announcesBody() || parse.head.upgradesToWebSocket();
     if (!close)
         socket->skip(static_cast<qint64>(parse.head.length));
+    if (answer.later) {
+        // No deadline while it is made: the client waits for it.
+        connection->awaiting = true;
+        connection->deadline.stop();
+        answer.later([this, to = QPointer<Connection>(connection), close](const Answer &made) {
+            if (!to)
+                return;
+            to->awaiting = false;
+            send(to, made, close);
+        });
+        return;
+    }
     send(connection, answer, close);
 }
 

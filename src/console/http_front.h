@@ -53,6 +53,10 @@ public:
         std::vector<std::pair<QByteArray, QByteArray>> headers;
         // The request is admitted as a WebSocket: the connection goes to webSockets().
         bool upgrade = false;
+        // The answer is made elsewhere: `later` is called with where to hand it in (on this
+        // thread; once). The connection reads nothing more until then.
+        using Deliver = std::function<void(const Answer &made)>;
+        std::function<void(Deliver deliver)> later;
     };
     using Handler = std::function<Answer(const RequestHead &head, const QHostAddress &peer)>;
     using Log = std::function<void(const QString &line)>;

@@ -99,22 +99,16 @@ bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std:
     return true;
 }
 
-namespace {
-
-// The trainee's review of the session in `sessionDir`, by the working directory's rules.
-RecordsAnswer review(const std::string &workDir, const std::string &sessionDir)
+bool isReviewPath(const QString &path)
 {
-    std::string rules = defaultReviewRules();
-    std::string rulesName = "the default rules";
-    const std::string rulesFile = workDir + "/review.rules";
-    if (std::ifstream file(rulesFile, std::ios::binary); file) {
-        std::ostringstream text;
-        text << file.rdbuf();
-        rules = text.str();
-        rulesName = rulesFile;
-    }
+    return path == QLatin1String("/records/review");
+}
+
+RecordsAnswer makeReview(const ReviewOrder &order)
+{
     std::ostringstream html;
-    const std::string trouble = reportSession(sessionDir, rules, rulesName, html);
+    const std::string trouble
+        = reportSession(order.sessionDir, order.journal, order.rules, order.rulesName, html);
     if (!trouble.empty())
         return problem(503, QString::fromStdString(trouble));
     // The report prints alone: its own inline styles and pictures, nothing else.
@@ -126,7 +120,54 @@ RecordsAnswer review(const std::string &workDir, const std::string &sessionDir)
             "frame-ancestors 'self'"};
 }
 
+namespace {
+
+// The session a request names (default: the latest), when the records know it: its name
+// becomes a path below. Else the answer.
+std::variant<std::string, RecordsAnswer> knownSession(const std::vector<SessionInfo> &sessions,
+                                                      const QUrlQuery &query)
+{
+    std::string session
+        = query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded).toStdString();
+    if (session.empty() && !sessions.empty())
+        session = sessions.back().id;
+    if (std::none_of(sessions.begin(), sessions.end(),
+                     [&](const SessionInfo &s) { return s.id == session; }))
+        return problem(404,
+                       QStringLiteral("no session \"%1\" in %2")
+                           .arg(QString::fromStdString(session), QLatin1String(records::fileName)));
+    return session;
+}
+
 } // namespace
+
+std::variant<ReviewOrder, RecordsAnswer> reviewOrder(const std::string &workDir,
+                                                     const QUrlQuery &query)
+{
+    ReviewOrder order{{}, {}, defaultReviewRules(), "the default rules"};
+    try {
+        const JournalDbReader reader(workDir + "/" + records::fileName);
+        const auto known = knownSession(workDirSessions(workDir), query);
+        if (const auto *answer = std::get_if<RecordsAnswer>(&known))
+            return *answer;
+        const std::string &session = std::get<std::string>(known);
+        if (session.find('/') != std::string::npos || session.starts_with('.'))
+            return problem(404, QStringLiteral("no such session"));
+        order.sessionDir = workDir + "/sessions/" + session;
+        order.journal = sessionJournalText(order.sessionDir);
+    } catch (const std::runtime_error &e) {
+        // The records or the session's journal cannot be read.
+        return problem(503, QString::fromStdString(e.what()));
+    }
+    const std::string rulesFile = workDir + "/review.rules";
+    if (std::ifstream file(rulesFile, std::ios::binary); file) {
+        std::ostringstream text;
+        text << file.rdbuf();
+        order.rules = text.str();
+        order.rulesName = rulesFile;
+    }
+    return order;
+}
 
 std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QString &path,
                                            const QUrlQuery &query)
@@ -136,8 +177,8 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
     const QString what = path.mid(9);
     const bool csv = what.endsWith(QLatin1String(".csv"));
     const QString table = csv ? what.chopped(4) : what;
-    if (what != QLatin1String("sessions") && what != QLatin1String("review")
-        && table != QLatin1String("batches") && table != QLatin1String("events"))
+    if (what != QLatin1String("sessions") && table != QLatin1String("batches")
+        && table != QLatin1String("events"))
         return std::nullopt;
 
     RecordFilter filter;
@@ -159,22 +200,10 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
                 list.append(sessionJson(s));
             return jsonAnswer(QJsonDocument(list));
         }
-        std::string session
-            = query.queryItemValue(QStringLiteral("session"), QUrl::FullyDecoded).toStdString();
-        if (session.empty() && !sessions.empty())
-            session = sessions.back().id;
-        // Only a session that the records know: its name becomes a path below.
-        if (std::none_of(sessions.begin(), sessions.end(),
-                         [&](const SessionInfo &s) { return s.id == session; }))
-            return problem(
-                404,
-                QStringLiteral("no session \"%1\" in %2")
-                    .arg(QString::fromStdString(session), QLatin1String(records::fileName)));
-        if (what == QLatin1String("review")) {
-            if (session.find('/') != std::string::npos || session.starts_with('.'))
-                return problem(404, QStringLiteral("no such session"));
-            return review(workDir, workDir + "/sessions/" + session);
-        }
+        const auto known = knownSession(sessions, query);
+        if (const auto *answer = std::get_if<RecordsAnswer>(&known))
+            return *answer;
+        const std::string &session = std::get<std::string>(known);
         const QByteArray fileName = table.toLatin1() + '-'
             + QByteArray::fromStdString(session).replace('/', '_').replace('"', '_') + ".csv";
         if (table == QLatin1String("batches")) {

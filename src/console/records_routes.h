@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 
 namespace vantor::console {
 
@@ -27,7 +28,8 @@ struct RecordsAnswer
 //   /records/sessions                     every session, as JSON
 //   /records/batches, /records/events     one session's rows, as JSON
 //   /records/batches.csv, /records/events.csv   the same as CSV, to download
-//   /records/review                       the session's printable review, as HTML
+//   /records/review                       the session's printable review, as HTML (by
+//                                         reviewOrder and makeReview, not here)
 // with the query's session (default: the latest), kind (events), text, from and to
 // (seconds of plant time), and abandoned=1 for the rows of the ways the session left by a
 // backtrack or a snapshot load too, each with its branch (else the live way's only). Empty for any
@@ -40,5 +42,21 @@ bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std:
 
 std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QString &path,
                                            const QUrlQuery &query);
+
+// What a review of a session needs, taken on the panel's thread: the session's journal as it is
+// now and the rules. The review itself (a replay) is made from it anywhere, with makeReview.
+struct ReviewOrder
+{
+    std::string sessionDir;
+    std::string journal;
+    std::string rules;
+    std::string rulesName;
+};
+bool isReviewPath(const QString &path);
+// For the review's path: the order, or the answer when there is nothing to review (a session
+// not there, records that cannot be read).
+std::variant<ReviewOrder, RecordsAnswer> reviewOrder(const std::string &workDir,
+                                                     const QUrlQuery &query);
+RecordsAnswer makeReview(const ReviewOrder &order);
 
 } // namespace vantor::console

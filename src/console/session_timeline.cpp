@@ -79,7 +79,7 @@ void SessionTimeline::note(std::int64_t, const char *kind, const std::string &te
 void SessionTimeline::beginAnotherHistory(const Station &station, std::int64_t sessionMs)
 {
     m_events.clear();
-    ++m_version;
+    newEpoch();
     m_lastMs = sessionMs;
     m_seen = seen(station);
 }
@@ -122,9 +122,25 @@ void SessionTimeline::observe(const Station &station, std::int64_t sessionMs)
 
 void SessionTimeline::dropAfter(std::int64_t sessionMs)
 {
-    std::erase_if(m_events,
-                  [sessionMs](const TimelineEvent &e) { return e.sessionMs > sessionMs; });
-    ++m_version;
+    if (std::erase_if(m_events,
+                      [sessionMs](const TimelineEvent &e) { return e.sessionMs > sessionMs; })
+        > 0)
+        newEpoch();
+}
+
+void SessionTimeline::newEpoch()
+{
+    ++m_epoch;
+    m_added = 0;
+    m_recent.clear();
+}
+
+std::optional<std::vector<TimelineEvent>> SessionTimeline::addedSince(std::uint64_t count) const
+{
+    if (count > m_added || m_added - count > m_recent.size())
+        return std::nullopt;
+    return std::vector<TimelineEvent>(m_recent.end() - static_cast<std::ptrdiff_t>(m_added - count),
+                                      m_recent.end());
 }
 
 void SessionTimeline::add(std::int64_t sessionMs, TimelineEvent::Kind kind, std::string text)
@@ -135,8 +151,12 @@ void SessionTimeline::add(std::int64_t sessionMs, TimelineEvent::Kind kind, std:
     const auto at = std::upper_bound(
         m_events.begin(), m_events.end(), sessionMs,
         [](std::int64_t ms, const TimelineEvent &e) { return ms < e.sessionMs; });
-    m_events.insert(at, TimelineEvent{sessionMs, kind, std::move(text)});
-    ++m_version;
+    const TimelineEvent &added
+        = *m_events.insert(at, TimelineEvent{sessionMs, kind, std::move(text)});
+    if (m_recent.size() == m_capacity)
+        m_recent.pop_front();
+    m_recent.push_back(added);
+    ++m_added;
 }
 
 } // namespace vantor::console

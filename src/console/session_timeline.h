@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vantor {
 class Station;
@@ -44,8 +46,16 @@ public:
     // `sessionMs`: nothing seen of the old one stays.
     void beginAnotherHistory(const Station &station, std::int64_t sessionMs);
     const std::deque<TimelineEvent> &events() const { return m_events; }
-    // Grows with every change, so that a reader knows when to send the events again.
-    std::uint64_t version() const { return m_version; }
+    std::size_t capacity() const { return m_capacity; }
+    // Grows whenever events are taken away other than the oldest to make room (the session
+    // taken back, another history): a reader then starts again from events().
+    std::uint64_t epoch() const { return m_epoch; }
+    // Events added in this epoch, in the order they came. A reader that holds the first
+    // `count` of them gets the rest from addedSince(count); placed by time, with the oldest
+    // dropped beyond capacity(), they make its copy of events() again.
+    std::uint64_t added() const { return m_added; }
+    // Empty when the events after the first `count` are no longer all at hand.
+    std::optional<std::vector<TimelineEvent>> addedSince(std::uint64_t count) const;
 
     // What the session tells: its inputs and the trainer's actions.
     void input(std::int64_t stationMs, const Input &input) override;
@@ -66,13 +76,17 @@ private:
 
     static Seen seen(const Station &station);
     void dropAfter(std::int64_t sessionMs);
+    void newEpoch();
     void add(std::int64_t sessionMs, TimelineEvent::Kind kind, std::string text);
 
     std::size_t m_capacity;
     std::function<const Station *()> m_station;
     std::function<std::int64_t()> m_sessionClock;
     std::deque<TimelineEvent> m_events;
-    std::uint64_t m_version = 0;
+    // The latest additions of this epoch, at most capacity of them.
+    std::deque<TimelineEvent> m_recent;
+    std::uint64_t m_epoch = 0;
+    std::uint64_t m_added = 0;
     std::int64_t m_lastMs = -1;
     Seen m_seen;
 };

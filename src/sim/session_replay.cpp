@@ -1,7 +1,6 @@
 #include "session_replay.h"
 
 #include "plant/panel_readings.h"
-#include "records/journal_db_reader.h"
 #include "records/record_keeper.h"
 #include "session/journal.h"
 #include "session/journal_entries.h"
@@ -130,13 +129,9 @@ private:
     std::map<std::string, std::vector<std::pair<std::int64_t, double>>> m_points;
 };
 
-std::vector<JournalEntry> readSessionJournal(const std::string &sessionDir)
+std::vector<JournalEntry> journalEntries(const std::string &text)
 {
-    if (!fs::is_directory(sessionDir))
-        throw std::runtime_error("no session folder " + sessionDir);
-    std::ifstream in(fs::path(sessionDir) / session::journalFile, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("no journal in the session folder " + sessionDir);
+    std::istringstream in(text);
     std::vector<JournalEntry> entries;
     const JournalRead read = readJournal(in, entries);
     if (!read.ok)
@@ -146,23 +141,41 @@ std::vector<JournalEntry> readSessionJournal(const std::string &sessionDir)
 
 } // namespace
 
+std::string sessionJournalText(const std::string &sessionDir)
+{
+    if (!fs::is_directory(sessionDir))
+        throw std::runtime_error("no session folder " + sessionDir);
+    std::ifstream in(fs::path(sessionDir) / session::journalFile, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("no journal in the session folder " + sessionDir);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 ReplayedSession replaySession(const std::string &sessionDir,
+                              const std::vector<std::string> &extraValues)
+{
+    return replaySession(sessionDir, sessionJournalText(sessionDir), extraValues);
+}
+
+ReplayedSession replaySession(const std::string &sessionDir, const std::string &journalText,
                               const std::vector<std::string> &extraValues)
 {
     ReplayedSession replayed;
     replayed.id = fs::path(sessionDir).lexically_normal().filename().string();
     if (replayed.id.empty())
         replayed.id = fs::path(sessionDir).lexically_normal().parent_path().filename().string();
-    const std::vector<JournalEntry> entries = readSessionJournal(sessionDir);
+    const std::vector<JournalEntry> entries = journalEntries(journalText);
 
     ScratchDir scratch;
     session::copyStartingFiles(sessionDir, scratch.path());
-    const std::string dbPath = scratch.path() + "/" + records::fileName;
     {
         Journal journal(scratch.path() + "/journal");
-        RecordKeeper records(dbPath, replayed.id, &journal);
+        const std::unique_ptr<RecordKeeper> records
+            = RecordKeeper::holdingRows(replayed.id, &journal);
         Session session(scratch.path());
-        Sampler sampler(records, session, journal, extraValues);
+        Sampler sampler(*records, session, journal, extraValues);
         session.setJournal(&journal);
         session.subscribe(&sampler);
         session.replayOnly();
@@ -174,11 +187,21 @@ ReplayedSession replaySession(const std::string &sessionDir,
         const Station *station = session.running();
         replayed.endMs = station ? journal.sessionTime(station->now()) : journal.lastTime();
         replayed.trends = sampler.trends();
+        // In the order the records list them: by time, then as they were kept.
+        JournalDbWriter::Rows rows = records->takeRows();
+        replayed.events = std::move(rows.events);
+        replayed.batches = std::move(rows.batches);
+        std::stable_sort(
+            replayed.events.begin(), replayed.events.end(),
+            [](const EventRecord &a, const EventRecord &b) { return a.plantMs < b.plantMs; });
+        std::stable_sort(
+            replayed.batches.begin(), replayed.batches.end(),
+            [](const BatchRecord &a, const BatchRecord &b) { return a.endMs < b.endMs; });
     }
     // The inputs as the replay journalled them: a password's keys masked there also when
     // the session's journal was written before they were.
     if (fs::exists(fs::path(scratch.path()) / session::journalFile)) {
-        for (const JournalEntry &e : readSessionJournal(scratch.path())) {
+        for (const JournalEntry &e : journalEntries(sessionJournalText(scratch.path()))) {
             if (e.line.front() != '#')
                 replayed.inputs.push_back({e.ms, e.line});
         }
@@ -191,12 +214,6 @@ ReplayedSession replaySession(const std::string &sessionDir,
     }
     std::stable_sort(replayed.inputs.begin(), replayed.inputs.end(),
                      [](const InputLine &a, const InputLine &b) { return a.ms < b.ms; });
-    // A session in which nothing was kept leaves no file.
-    if (fs::exists(dbPath)) {
-        const JournalDbReader reader(dbPath);
-        replayed.events = reader.events(replayed.id);
-        replayed.batches = reader.batches(replayed.id);
-    }
     return replayed;
 }
 

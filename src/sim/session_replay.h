@@ -10,7 +10,8 @@
 namespace vantor {
 
 // A recorded session run again from its starting files and journal, in a scratch
-// directory, with its records kept and its values sampled once a second of session time.
+// directory, with its records kept (in memory: no Journal.db is written) and its values
+// sampled once a second of session time.
 // The session replays exactly, so these are the session's own records and values.
 struct ReplayedSession
 {
@@ -35,5 +36,12 @@ std::string setPoint(int n); // "OvenSetPoint1" … "OvenSetPoint7"
 // `extraValues` are named values sampled besides (a rules file's limits).
 ReplayedSession replaySession(const std::string &sessionDir,
                               const std::vector<std::string> &extraValues = {});
+// The same with the session's journal as given in `journalText`, read from the folder while
+// it was whole (a running session's goes on growing, and is rewritten by a backtrack): its
+// starting files are read from `sessionDir`.
+ReplayedSession replaySession(const std::string &sessionDir, const std::string &journalText,
+                              const std::vector<std::string> &extraValues);
+// A session's journal as its folder holds it now. Throws std::runtime_error when it is not there.
+std::string sessionJournalText(const std::string &sessionDir);
 
 } // namespace vantor

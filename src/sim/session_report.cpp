@@ -230,8 +230,10 @@ void writeReportHtml(const ReplayedSession &s, const Review &review, std::ostrea
     out << "\n</body></html>\n";
 }
 
-SessionReview reviewRecordedSession(const std::string &sessionDir, const std::string &rulesText,
-                                    const std::string &rulesName)
+namespace {
+
+SessionReview reviewSessionAsRecorded(const std::string &sessionDir, const std::string *journalText,
+                                      const std::string &rulesText, const std::string &rulesName)
 {
     const std::vector<std::string> names = namedValueNames();
     const ReviewRules rules = parseReviewRules(rulesText, rulesName, {names.begin(), names.end()});
@@ -240,22 +242,47 @@ SessionReview reviewRecordedSession(const std::string &sessionDir, const std::st
         if (r.type == ReviewRule::Type::limit)
             limited.push_back(r.name);
     }
-    SessionReview result{replaySession(sessionDir, limited), {}};
+    SessionReview result{journalText ? replaySession(sessionDir, *journalText, limited)
+                                     : replaySession(sessionDir, limited),
+                         {}};
     const ReplayedSession &s = result.session;
     result.review = reviewSession(s.inputs, s.events, s.batches, s.trends, rules, s.endMs);
     return result;
 }
 
-std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
-                          const std::string &rulesName, std::ostream &html)
+std::string writeReport(const std::string &sessionDir, const std::string *journalText,
+                        const std::string &rulesText, const std::string &rulesName,
+                        std::ostream &html)
 {
     try {
-        const SessionReview reviewed = reviewRecordedSession(sessionDir, rulesText, rulesName);
+        const SessionReview reviewed
+            = reviewSessionAsRecorded(sessionDir, journalText, rulesText, rulesName);
         writeReportHtml(reviewed.session, reviewed.review, html);
         return {};
     } catch (const std::exception &e) {
         return e.what();
     }
+}
+
+} // namespace
+
+SessionReview reviewRecordedSession(const std::string &sessionDir, const std::string &rulesText,
+                                    const std::string &rulesName)
+{
+    return reviewSessionAsRecorded(sessionDir, nullptr, rulesText, rulesName);
+}
+
+std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
+                          const std::string &rulesName, std::ostream &html)
+{
+    return writeReport(sessionDir, nullptr, rulesText, rulesName, html);
+}
+
+std::string reportSession(const std::string &sessionDir, const std::string &journalText,
+                          const std::string &rulesText, const std::string &rulesName,
+                          std::ostream &html)
+{
+    return writeReport(sessionDir, &journalText, rulesText, rulesName, html);
 }
 
 } // namespace vantor

@@ -27,5 +27,10 @@ SessionReview reviewRecordedSession(const std::string &sessionDir, const std::st
 // when the report was written.
 std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
                           const std::string &rulesName, std::ostream &html);
+// The same for a session whose journal, as it was when the report was asked for, is
+// `journalText` (see replaySession).
+std::string reportSession(const std::string &sessionDir, const std::string &journalText,
+                          const std::string &rulesText, const std::string &rulesName,
+                          std::ostream &html);
 
 } // namespace vantor

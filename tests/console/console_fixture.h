@@ -95,6 +95,8 @@ protected:
     {
         std::unique_ptr<QWebSocket> socket = std::make_unique<QWebSocket>();
         std::vector<QJsonObject> received;
+        // Each message's size as sent, in bytes.
+        std::vector<qsizetype> sizes;
         QWebSocketProtocol::CloseCode closeCode = QWebSocketProtocol::CloseCodeNormal;
 
         QJsonObject last(const QString &type) const
@@ -120,7 +122,9 @@ protected:
         Live *l = live.get();
         QObject::connect(l->socket.get(), &QWebSocket::textMessageReceived,
                          [l](const QString &text) {
-                             l->received.push_back(QJsonDocument::fromJson(text.toUtf8()).object());
+                             const QByteArray bytes = text.toUtf8();
+                             l->received.push_back(QJsonDocument::fromJson(bytes).object());
+                             l->sizes.push_back(bytes.size());
                          });
         QObject::connect(l->socket.get(), &QWebSocket::disconnected,
                          [l] { l->closeCode = l->socket->closeCode(); });

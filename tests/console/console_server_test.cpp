@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console_fixture.h"
 #include "records/journal_db_writer.h"
+#include "session/journal.h"
+#include "session/session_folder.h"
 
 using namespace vantor;
 using namespace vantor::console;
@@ -332,6 +335,118 @@ TEST_F(ConsoleServerTest, TwentyPagesAllFollowTheStation)
                 lastSample = row[0].toInteger();
         EXPECT_EQ(lastSample, after);
     }
+}
+
+// A page hears what was added since its last message, so that one touch costs the same at
+// any length of the session; pieced together, its timeline is the station's.
+TEST_F(ConsoleServerTest, APageHearsOnlyWhatIsNew)
+{
+    ConsoleServer::Limits quick;
+    quick.pushIntervalMs = 5;
+    serve(quick);
+    // Told what the panel's session tells: the station's inputs and the trainer's actions.
+    station->setObserver(&server->timeline());
+    commands->subscribe(&server->timeline());
+    const auto live = connectLive();
+    qint64 id = 1;
+    // The message that tells what `line` did, and its size.
+    const auto toldAfter = [&](const QString &line) {
+        command(*live, line, id++);
+        const std::size_t from = live->received.size();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (std::size_t i = from; i < live->received.size(); ++i)
+                    if (live->received[i].value(QLatin1String("type")) == QLatin1String("state"))
+                        return true;
+                return false;
+            },
+            5000))
+            << line.toStdString();
+        for (std::size_t i = from; i < live->received.size(); ++i)
+            if (live->received[i].value(QLatin1String("type")) == QLatin1String("state"))
+                return std::pair(live->received[i], live->sizes[i]);
+        return std::pair(QJsonObject(), qsizetype{0});
+    };
+    const QString touch = QStringLiteral("touch dxfColorButton8");
+    std::pair<QJsonObject, qsizetype> atOneHour;
+    std::pair<QJsonObject, qsizetype> atADay;
+    for (int hour = 1; hour <= 24; ++hour) {
+        // An operator's touch an hour: the story grows with the session.
+        toldAfter(QStringLiteral("jump 3600"));
+        const auto told = toldAfter(touch);
+        if (hour == 1)
+            atOneHour = told;
+        atADay = told;
+    }
+    ASSERT_GE(server->timeline().events().size(), 24u);
+    // The times have a digit more a day in.
+    EXPECT_LE(std::abs(atADay.second - atOneHour.second), 8)
+        << atOneHour.second << " bytes at one hour, " << atADay.second << " at a day";
+    const QJsonArray added = atADay.first.value(QLatin1String("timeline")).toArray();
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(added[0][2].toString(), QStringLiteral("touch ВЫБРАТЬ"));
+    EXPECT_FALSE(atADay.first.contains(QLatin1String("timelineReset")));
+    EXPECT_FALSE(atADay.first.contains(QLatin1String("trendsReset")));
+
+    // The page's copy, as the page pieces it together, is the station's timeline.
+    QJsonArray copy;
+    for (const QJsonObject &m : live->received) {
+        if (m.value(QLatin1String("timelineReset")).toBool())
+            copy = {};
+        for (const QJsonValue row : m.value(QLatin1String("timeline")).toArray()) {
+            qsizetype at = copy.size();
+            while (at > 0 && copy[at - 1][0].toInteger() > row[0].toInteger())
+                --at;
+            copy.insert(at, row);
+        }
+    }
+    std::vector<std::string> heard;
+    for (const QJsonValue row : copy)
+        heard.push_back(std::to_string(row[0].toInteger()) + " " + row[2].toString().toStdString());
+    std::vector<std::string> kept;
+    for (const TimelineEvent &e : server->timeline().events())
+        kept.push_back(std::to_string(e.sessionMs) + " " + e.text);
+    EXPECT_EQ(heard, kept);
+}
+
+// The review replays the whole session; the panel answers meanwhile, and the review comes
+// when it is made.
+TEST_F(ConsoleServerTest, ThePanelAnswersWhileAReviewIsMade)
+{
+    // Eight hours of a shift, a touch and a rocker step an hour, recorded in a folder of
+    // this working directory as the panel records its sessions.
+    {
+        TempDir recordedIn;
+        Journal journal(session::begin(recordedIn.path(), dir.file("sessions/shift")));
+        std::ostringstream out;
+        ScriptRunner runner(recordedIn.path(), out);
+        runner.setJournal(&journal);
+        std::string script = "start\n";
+        for (int hour = 0; hour < 8; ++hour)
+            script += "touch iSL2\ndown iSwitchRocker3Way1\nwait 0.5\ntouch iSL1\nwait 3599.5\n";
+        std::istringstream lines(script);
+        ASSERT_EQ(runner.run(lines), 0) << out.str();
+    }
+    bool asked = false;
+    server->setRunningSession("shift", [&] { asked = true; });
+    const auto live = connectLive();
+
+    QNetworkRequest request(url(QStringLiteral("/records/review")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/plain"));
+    std::unique_ptr<QNetworkReply> review(http.post(request, QByteArray()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 5000));
+    EXPECT_EQ(command(*live, QStringLiteral("print Now"), 1).value(QLatin1String("type")),
+              QStringLiteral("answer"));
+    EXPECT_EQ(get(url(QStringLiteral("/records/sessions"))).status, 200);
+    EXPECT_FALSE(review->isFinished()) << "the panel waited for the review";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->isFinished(); }, 60000));
+    EXPECT_EQ(review->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    const QByteArray html = review->readAll();
+    EXPECT_TRUE(html.contains("Training session shift")) << html.left(300).toStdString();
+    EXPECT_TRUE(html.contains("id=\"score\">100<")) << html.left(2000).toStdString();
+    // Nor does the review leave records of its own in the working directory.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));
 }
 
 } // namespace

@@ -71,10 +71,12 @@ TEST_F(SessionTimelineTest, GoingBackDropsWhatCameAfter)
     session.apply(*Input::parseLine("malfunction bin3_empty on"));
     session.wait(500);
     look();
-    const auto version = timeline.version();
+    const auto epoch = timeline.epoch();
     timeline.observe(station(), 4000);
     EXPECT_EQ(texts(), (std::vector<std::string>{"0 input station started"}));
-    EXPECT_NE(timeline.version(), version);
+    // A reader learns that events went away: a new epoch, with nothing added in it yet.
+    EXPECT_NE(timeline.epoch(), epoch);
+    EXPECT_EQ(timeline.added(), 0u);
 }
 
 TEST_F(SessionTimelineTest, KeepsTheNewestWhenFull)

@@ -5,7 +5,9 @@
 # on, and the console shows the bin's lamp, the bin held at "ПУСТ!" and the event in the
 # timeline and in the event journal; the timeline names the operator's touches by the
 # captions the panel shows, and the trainer's actions stand there and in the event journal
-# in the same words; "Go back 30 s" takes the session back that far; the
+# in the same words; "Go back 30 s" takes the session back that far (past a freeze and a run just
+# given), and the timeline that the page pieced together from what was added, less what
+# the going back took away, is what a page connecting then is sent whole; the
 # trends are there as CSV, the batch records are listed under their fields' labels (the ways
 # left only when asked for) and come down as a CSV file, and the review of the running
 # session shows its score. Before the run, the fresh session's records are empty, with no
@@ -166,12 +168,17 @@ wait 20 [...document.querySelectorAll('#events-body tr')].some((tr) => tr.textCo
 texts 5 $clock #events-body td:first-child
 eval Console.tab('timeline')
 wait 90 now > window.producing + 60000
+eval window.trainerRows = timeline.filter(([, kind]) => kind === 'trainer').length
+eval Console.send('freeze')
+eval Console.send('run')
+wait 20 timeline.filter(([, kind]) => kind === 'trainer').length >= window.trainerRows + 2
 eval window.before = now
 eval document.getElementById('back').click()
 wait 20 ($answer)() && ($answer)().querySelector('code').textContent.startsWith('backtrack ') && ($answer)().className !== 'pending'
 eval ($answer)().textContent
 wait 5 ($answer)().className === 'done' && now < window.before - 20000
 wait 20 [...document.querySelectorAll('#events li')].some((li) => li.textContent.includes('went back to'))
+wait 10 new Promise((done) => { const ws = new WebSocket('ws://' + location.host + '/live?token=' + Console.token); ws.onmessage = (e) => { ws.close(); const whole = JSON.parse(e.data).timeline; done(timeline.length > 0 && JSON.stringify(whole.slice(0, timeline.length)) === JSON.stringify(timeline)); }; ws.onerror = () => done(false); })
 eval Console.tab('trends')
 wait 10 document.querySelectorAll('#charts svg path.series').length >= 3
 texts 5 $clock #charts text.axis[text-anchor=middle]

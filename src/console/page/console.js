@@ -12,6 +12,7 @@ let nextId = 1;
 const sent = new Map();
 let trends = [];
 let timeline = [];
+let timelineCapacity = Infinity;
 let now = 0;
 let kindsShown = new Set(['input', 'trainer', 'fault', 'batch', 'run']);
 
@@ -129,7 +130,14 @@ function onState(message) {
   if (message.malfunctionNames) buildMalfunctions(message.malfunctionNames);
   if (message.trendsReset) trends = [];
   if (message.trends) trends.push(...message.trends);
-  if (message.timeline) { timeline = message.timeline; drawTimeline(); }
+  if (message.timelineCapacity) timelineCapacity = message.timelineCapacity;
+  if (message.timelineReset) timeline = [];
+  if (message.timeline) {
+    for (const row of message.timeline) addToTimeline(row);
+    drawTimeline();
+  } else if (message.timelineReset) {
+    drawTimeline();
+  }
   $('now').textContent = Figures.sessionTime(now);
   const run = s.ended ? 'station closed' : !s.running ? 'idle' : s.paused ? 'paused' : 'producing';
   $('run-state').textContent = run;
@@ -202,6 +210,16 @@ function showPending(pending) {
 }
 
 // --- the timeline and the snapshots ------------------------------------------------------
+
+// The station sends only what was added (all of it after rows went away, marked as a reset):
+// each row goes where the station's own timeline puts it, after those of its time, the
+// oldest dropped once it is full.
+function addToTimeline(row) {
+  if (timeline.length >= timelineCapacity) timeline.shift();
+  let at = timeline.length;
+  while (at > 0 && timeline[at - 1][0] > row[0]) --at;
+  timeline.splice(at, 0, row);
+}
 
 function drawTimeline() {
   const filters = $('timeline-filters');

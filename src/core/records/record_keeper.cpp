@@ -93,13 +93,21 @@ void RecordKeeper::commit()
         m_db.commit();
 }
 
+std::unique_ptr<RecordKeeper> RecordKeeper::holdingRows(std::string sessionId,
+                                                        const Journal *journal,
+                                                        std::function<std::string()> wallClock)
+{
+    // Its file is never opened: nothing is committed.
+    std::unique_ptr<RecordKeeper> keeper(
+        new RecordKeeper({}, std::move(sessionId), journal, std::move(wallClock)));
+    keeper->m_holding = true;
+    return keeper;
+}
+
 std::unique_ptr<RecordKeeper> RecordKeeper::forReplay() const
 {
     // Counting its own time: the replay has no journal of its own.
-    std::unique_ptr<RecordKeeper> replay(
-        new RecordKeeper(m_db.path(), m_session, nullptr, m_wallClock));
-    replay->m_holding = true;
-    return replay;
+    return holdingRows(m_session, nullptr, m_wallClock);
 }
 
 void RecordKeeper::takeReplay(RecordKeeper &replayed)

@@ -40,6 +40,14 @@ public:
     // The samples that wait for the next write go in now (before Journal.db is read here).
     void flush() { m_db.flush(); }
 
+    // A keeper that holds its rows for takeRows() and writes no file: a replay's, whose
+    // records are read from it directly. Times as for the constructor.
+    static std::unique_ptr<RecordKeeper> holdingRows(std::string sessionId, const Journal *journal,
+                                                     std::function<std::string()> wallClock
+                                                     = wallClockNow);
+    // The rows held so far, handed over.
+    JournalDbWriter::Rows takeRows() { return m_db.takeRows(); }
+
     // A keeper for the replay that rebuilds this session's station at another moment (a
     // backtrack, a snapshot load): it holds its rows instead of writing them.
     std::unique_ptr<RecordKeeper> forReplay() const;
