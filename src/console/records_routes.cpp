@@ -102,7 +102,7 @@ bool secondsBound(const QUrlQuery &query, const QString &key, std::optional<std:
 namespace {
 
 // The trainee's review of the session in `sessionDir`, by the working directory's rules.
-RecordsAnswer review(const std::string &workDir, const std::string &sessionDir)
+RecordsAnswer review(const std::string &workDir, const std::string &sessionDir, Language lang)
 {
     std::string rules = defaultReviewRules();
     std::string rulesName = "the default rules";
@@ -114,7 +114,7 @@ RecordsAnswer review(const std::string &workDir, const std::string &sessionDir)
         rulesName = rulesFile;
     }
     std::ostringstream html;
-    const std::string trouble = reportSession(sessionDir, rules, rulesName, html);
+    const std::string trouble = reportSession(sessionDir, rules, rulesName, lang, html);
     if (!trouble.empty())
         return problem(503, QString::fromStdString(trouble));
     // The report prints alone: its own inline styles and pictures, nothing else.
@@ -173,7 +173,13 @@ std::optional<RecordsAnswer> recordsAnswer(const std::string &workDir, const QSt
         if (what == QLatin1String("review")) {
             if (session.find('/') != std::string::npos || session.starts_with('.'))
                 return problem(404, QStringLiteral("no such session"));
-            return review(workDir, workDir + "/sessions/" + session);
+            // In the page's language: Russian, the plant's own, unless English is asked for.
+            const QString langName = query.queryItemValue(QStringLiteral("lang"));
+            const std::optional<Language> lang
+                = langName.isEmpty() ? Language::ru : languageNamed(langName.toStdString());
+            if (!lang)
+                return problem(400, QStringLiteral("lang is ru or en"));
+            return review(workDir, workDir + "/sessions/" + session, *lang);
         }
         const QByteArray fileName = table.toLatin1() + '-'
             + QByteArray::fromStdString(session).replace('/', '_').replace('"', '_') + ".csv";

@@ -27,7 +27,8 @@ struct RecordsAnswer
 //   /records/sessions                     every session, as JSON
 //   /records/batches, /records/events     one session's rows, as JSON
 //   /records/batches.csv, /records/events.csv   the same as CSV, to download
-//   /records/review                       the session's printable review, as HTML
+//   /records/review                       the session's printable review, as HTML, in
+//                                         ?lang=ru (the default) or en
 // with the query's session (default: the latest), kind (events), text, from and to
 // (seconds of plant time), and abandoned=1 for the rows of the ways the session left by a
 // backtrack or a snapshot load too, each with its branch (else the live way's only). Empty for any
