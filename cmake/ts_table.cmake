@@ -1,17 +1,18 @@
 # Makes a C++ table of the finished translations of a Qt Linguist .ts file.
 #   cmake -DTS=file.ts -DOUT=table.cpp -DFUNCTION=russianRows -P ts_table.cmake
 # The .ts is lupdate's own XML: <context><name/> then <message><source/><translation/>.
+cmake_policy(VERSION 3.25)
 file(READ "${TS}" ts)
 # CMake's lists are split at ";": keep the texts' own ones aside while splitting.
 string(REPLACE ";" "@SEMICOLON@" ts "${ts}")
 
 function(unescape var text)
-    foreach(pair "&lt;|<" "&gt;|>" "&quot;|\"" "&apos;|'" "&#x0a;|\n" "&amp;|&")
-        string(REPLACE "|" ";" pair "${pair}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        string(REPLACE "${from}" "${to}" text "${text}")
-    endforeach()
+    string(REPLACE "&lt;" "<" text "${text}")
+    string(REPLACE "&gt;" ">" text "${text}")
+    string(REPLACE "&quot;" "\"" text "${text}")
+    string(REPLACE "&apos;" "'" text "${text}")
+    string(REPLACE "&#x0a;" "\n" text "${text}")
+    string(REPLACE "&amp;" "&" text "${text}")
     if(text MATCHES "&#")
         message(FATAL_ERROR "${TS}: a character reference this script does not know in: ${text}")
     endif()

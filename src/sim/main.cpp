@@ -55,14 +55,14 @@ int attach(const std::string &to, const std::string &dir, const std::string &scr
     return vantor::attach(to, script, std::cout, std::cerr);
 }
 
-const char usage[]
-    = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
-      "   (SCRIPT or standard input)\n"
-      "         [--modbus HOST:PORT [--modbus-writable] [--modbus-allow-remote]]\n"
-      "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
-      "       vantor-sim [--dir DIR] [--rules FILE] [--lang ru|en] --report SESSION_DIR > report.html\n"
-      "       vantor-sim --default-rules > review.rules\n"
-      "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
+const char usage[] = "usage: vantor-sim [--dir DIR] [--record SESSION_DIR] [SCRIPT]"
+                     "   (SCRIPT or standard input)\n"
+                     "         [--modbus HOST:PORT [--modbus-writable] [--modbus-allow-remote]]\n"
+                     "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
+                     "       vantor-sim [--dir DIR] [--rules FILE] [--lang ru|en] --report "
+                     "SESSION_DIR > report.html\n"
+                     "       vantor-sim --default-rules > review.rules\n"
+                     "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n";
 
 int exportSession(const std::string &sessionDir)
 {
@@ -92,7 +92,8 @@ bool readRules(const std::string &given, std::string &text, std::string &name)
     return true;
 }
 
-int reportSession(const std::string &sessionDir, const std::string &rulesFile, vantor::Language lang)
+int reportSession(const std::string &sessionDir, const std::string &rulesFile,
+                  vantor::Language lang)
 {
     std::string rules;
     std::string rulesName;

@@ -141,7 +141,9 @@ void writePauses(const Review &review, const Words &t, std::ostream &out)
         const bool paused = p.cause == eventKind::paused;
         out << "<tr class=\"pause\">" << cell(sessionTimeText(p.startMs), true)
             << cell(seconds(p.lengthMs, t)
-                        + (p.ended ? "" : translated(t.lang, "Report", VANTOR_TR("Report", ", to the end"))),
+                        + (p.ended
+                               ? ""
+                               : translated(t.lang, "Report", VANTOR_TR("Report", ", to the end"))),
                     true)
             << (paused ? "<td>" + t(VANTOR_TR("Report", "paused")) + "</td>" : asIs(p.cause))
             << "</tr>";
@@ -208,33 +210,35 @@ void writeTrends(const ReplayedSession &s, const Words &t, std::ostream &out)
                            dashed};
     };
     const auto words = [&](const char *english) { return translated(t.lang, "Report", english); };
-    out << svgChart({words(VANTOR_TR("Report", "Scale weight")),
-                     words(VANTOR_TR("Report", "kg")),
-                     s.endMs,
-                     {series(trend::scaleWeight, words(VANTOR_TR("Report", "weight")), "#1f5fbf")}});
-    Chart oven{words(VANTOR_TR("Report", "Oven temperature and set points")),
-               "°C",
-               s.endMs,
-               {series(trend::ovenTemperature, words(VANTOR_TR("Report", "temperature")),
-                       "#c0392b")}};
+    out << svgChart(
+        {words(VANTOR_TR("Report", "Scale weight")),
+         words(VANTOR_TR("Report", "kg")),
+         s.endMs,
+         {series(trend::scaleWeight, words(VANTOR_TR("Report", "weight")), "#1f5fbf")}});
+    Chart oven{
+        words(VANTOR_TR("Report", "Oven temperature and set points")),
+        "°C",
+        s.endMs,
+        {series(trend::ovenTemperature, words(VANTOR_TR("Report", "temperature")), "#c0392b")}};
     for (int n = 1; n <= 7; ++n) {
         oven.series.push_back(series(trend::setPoint(n),
-                                     n == 1 ? words(VANTOR_TR("Report", "set points")) : "",
-                                     "#999", true));
+                                     n == 1 ? words(VANTOR_TR("Report", "set points")) : "", "#999",
+                                     true));
     }
     out << svgChart(oven);
     ChartSeries steps = series(trend::speedStep, words(VANTOR_TR("Report", "step")), "#27ae60");
     for (auto &point : steps.points)
         point.second = speedStepNumber(static_cast<int>(point.second));
-    out << svgChart({words(VANTOR_TR("Report", "Conveyor speed step")), speedStepRange, s.endMs,
-                     {steps}});
+    out << svgChart(
+        {words(VANTOR_TR("Report", "Conveyor speed step")), speedStepRange, s.endMs, {steps}});
 }
 
 void writeEvents(const ReplayedSession &s, const Words &t, std::ostream &out)
 {
     out << "<h2>" << t(VANTOR_TR("Report", "Event journal")) << "</h2>";
     if (s.events.empty()) {
-        out << "<p>" << t(VANTOR_TR("Report", "Nothing happened that the journal keeps.")) << "</p>";
+        out << "<p>" << t(VANTOR_TR("Report", "Nothing happened that the journal keeps."))
+            << "</p>";
         return;
     }
     out << "<table><tr><th>" << t(VANTOR_TR("Report", "at")) << "</th><th>"
@@ -258,7 +262,8 @@ void writeReportHtml(const ReplayedSession &s, const Review &review, Language la
         runs = std::max(runs, b.run);
     const std::string title = withArgs(t(VANTOR_TR("Report", "Training session %1")),
                                        {"<span translate=\"no\">" + htmlEscape(s.id) + "</span>"});
-    out << "<!DOCTYPE html>\n<html lang=\"" << languageCode(lang) << "\"><head><meta charset=\"utf-8\">"
+    out << "<!DOCTYPE html>\n<html lang=\"" << languageCode(lang)
+        << "\"><head><meta charset=\"utf-8\">"
         << "<title>" << withArgs(t(VANTOR_TR("Report", "Training session %1")), {htmlEscape(s.id)})
         << "</title><style>" << style << "</style></head><body>\n";
     out << "<h1>" << title << "</h1>\n";
@@ -310,7 +315,8 @@ std::string reportSession(const std::string &sessionDir, const std::string &rule
                           const std::string &rulesName, Language lang, std::ostream &html)
 {
     try {
-        const SessionReview reviewed = reviewRecordedSession(sessionDir, rulesText, rulesName, lang);
+        const SessionReview reviewed
+            = reviewRecordedSession(sessionDir, rulesText, rulesName, lang);
         writeReportHtml(reviewed.session, reviewed.review, lang, html);
         return {};
     } catch (const std::exception &e) {

@@ -111,8 +111,9 @@ TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
          4000},
     };
     for (const Case &c : cases) {
-        const Review r = reviewSession(
-            c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {}, {}, 100000, Language::en);
+        const Review r
+            = reviewSession(c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {},
+                            {}, 100000, Language::en);
         ASSERT_EQ(r.reactions.size(), 1u) << c.what;
         EXPECT_EQ(r.reactions[0].afterMs, c.afterMs) << c.what;
     }
@@ -218,8 +219,8 @@ TEST(ReviewTest, TheScoreStopsAtZero)
     std::vector<EventRecord> events(20);
     for (std::size_t i = 0; i < events.size(); ++i)
         events[i] = event(static_cast<std::int64_t>(i) * 1000, eventKind::binEmpty, "bin 1 empty");
-    const Review r
-        = reviewSession({}, events, {}, {}, rules("deadline bin_empty 5 weight 10"), 30000, Language::en);
+    const Review r = reviewSession({}, events, {}, {}, rules("deadline bin_empty 5 weight 10"),
+                                   30000, Language::en);
     EXPECT_EQ(r.breaches[0].count, 20);
     EXPECT_EQ(r.score, 0);
 }

@@ -80,8 +80,7 @@ TEST(ReportLanguage, RussianByDefaultEnglishWhenAsked)
         EXPECT_NE(html->find("<td translate=\"no\">ТРИ</td>"), std::string::npos);
     }
     // No English word of its own in the Russian report, no Russian one in the English.
-    EXPECT_FALSE(std::regex_search(ownText(ru), std::regex("\\b[a-z]{3,}\\b")))
-        << ownText(ru);
+    EXPECT_FALSE(std::regex_search(ownText(ru), std::regex("\\b[a-z]{3,}\\b"))) << ownText(ru);
     EXPECT_FALSE(std::regex_search(ownText(en), std::regex("[\\xD0\\xD1][\\x80-\\xBF]")))
         << ownText(en);
 }

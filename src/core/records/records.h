@@ -34,7 +34,8 @@ constexpr const char *recipeStored = VANTOR_TR("EventKind", "recipe_stored");
 constexpr const char *recipeDeleted = VANTOR_TR("EventKind", "recipe_deleted");
 constexpr const char *passwordChanged = VANTOR_TR("EventKind", "password_changed");
 constexpr const char *settingsNotWritable = VANTOR_TR("EventKind", "settings_not_writable");
-constexpr const char *trainer = VANTOR_TR("EventKind", "trainer"); // a trainer's action, worded by event_words.h
+constexpr const char *trainer
+    = VANTOR_TR("EventKind", "trainer"); // a trainer's action, worded by event_words.h
 // A trainer's action on the session itself (speed, going back, a snapshot loaded), worded
 // the same way. The session's journal holds no input for it, so it is no record of the way
 // the plant went (whose records are what a replay of that journal makes): the timeline shows

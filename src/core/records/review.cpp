@@ -22,7 +22,8 @@ std::string shortNumber(double value)
 
 std::string at(std::int64_t ms, Language lang)
 {
-    return withArgs(translated(lang, "Review", VANTOR_TR("Review", "at %1 s")), {scriptSeconds(ms)});
+    return withArgs(translated(lang, "Review", VANTOR_TR("Review", "at %1 s")),
+                    {scriptSeconds(ms)});
 }
 
 // Hands out the panel inputs as answers, each once: events asked in time order each take
@@ -145,9 +146,10 @@ std::string deadlineDetail(std::int64_t ms, const std::string &what,
                            const std::optional<std::int64_t> &afterMs, Language lang)
 {
     return at(ms, lang) + ": " + what + ", "
-        + (afterMs ? withArgs(translated(lang, "Review", VANTOR_TR("Review", "answered after %1 s")),
-                              {scriptSeconds(*afterMs)})
-                   : translated(lang, "Review", VANTOR_TR("Review", "never answered")));
+        + (afterMs
+               ? withArgs(translated(lang, "Review", VANTOR_TR("Review", "answered after %1 s")),
+                          {scriptSeconds(*afterMs)})
+               : translated(lang, "Review", VANTOR_TR("Review", "never answered")));
 }
 
 void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
@@ -221,9 +223,10 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
                 const std::int64_t ms = skipped.traineeMs(p.startMs, p.startMs + p.lengthMs);
                 if (static_cast<double>(ms) > rule.seconds * 1000) {
                     ++b.count;
-                    b.details.push_back(at(p.startMs, lang) + ": "
-                                        + withArgs(translated(lang, "Review", VANTOR_TR("Review", "%1 s")),
-                                                   {scriptSeconds(ms)}));
+                    b.details.push_back(
+                        at(p.startMs, lang) + ": "
+                        + withArgs(translated(lang, "Review", VANTOR_TR("Review", "%1 s")),
+                                   {scriptSeconds(ms)}));
                 }
             }
             break;
@@ -238,8 +241,8 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
                     b.details.push_back(withArgs(
                         translated(lang, "Review",
                                    VANTOR_TR("Review", "run %1 batch %2: %3 s against %4 s")),
-                        {std::to_string(batch.run), std::to_string(batch.batch),
-                         scriptSeconds(ms), scriptSeconds(batch.idealMs)}));
+                        {std::to_string(batch.run), std::to_string(batch.batch), scriptSeconds(ms),
+                         scriptSeconds(batch.idealMs)}));
                 }
             }
             break;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lang/language.h"
 #include "records.h"
 #include "review_rules.h"
-#include "lang/language.h"
 
 #include <cstdint>
 #include <optional>
@@ -65,7 +65,8 @@ struct Review
 };
 
 // Reviews a session from its journal of inputs, its records and its sampled values,
-// up to `endMs` of session time, its details in `lang`. Times against the trainee leave out what a jump skipped.
+// up to `endMs` of session time, its details in `lang`. Times against the trainee leave out what a
+// jump skipped.
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
                      const ReviewRules &rules, std::int64_t endMs, Language lang);
