@@ -70,6 +70,7 @@ leaks='((doc, lang) => {
   for (const w of outside(doc.title)) found.push(w + " in the title");
   return JSON.stringify(found);
 })'
+leaks=${leaks//$'\n'/ } # a step of the driver is one line
 frame="document.getElementById('review-frame').contentDocument"
 # walk LANG: every tab in LANG, each waited for until it shows its rows, then the review.
 walk() {
@@ -87,7 +88,7 @@ walk() {
         printf '%s\n' "eval $leaks(document, '$1')" "wait 5 $leaks(document, '$1') === '[]'"
     done
     printf '%s\n' "eval Console.tab('review')" \
-        "wait 60 $frame?.documentElement.lang === '$1' && $frame.querySelectorAll('tr.batch').length > 0" \
+        "wait 60 $frame?.documentElement?.lang === '$1' && $frame.querySelectorAll('tr.batch').length > 0" \
         "eval $leaks($frame, '$1')" "wait 5 $leaks($frame, '$1') === '[]'"
 }
 
@@ -95,7 +96,7 @@ walk() {
     printf '%s\n' "open $url" "wait 20 document.getElementById('link').classList.contains('link-up')"
     # The dictionaries: the same keys, and every key the page names in both.
     printf '%s\n' "wait 5 JSON.stringify(Object.keys(Lang.dictionaries.ru).sort()) === JSON.stringify(Object.keys(Lang.dictionaries.en).sort())"
-    printf '%s\n' "wait 5 [...document.querySelectorAll('*')].flatMap((e) => [...e.attributes]).filter((a) => a.name.startsWith('data-t')).every((a) => a.value in Lang.dictionaries.ru)"
+    printf '%s\n' "wait 5 [...document.querySelectorAll('*')].flatMap((e) => [...e.attributes]).filter((a) => a.name === 'data-t' || a.name.startsWith('data-t-')).every((a) => a.value in Lang.dictionaries.ru)"
     # The run's first batch recorded before the walk, so that the tables have rows.
     printf '%s\n' "wait 120 fetch('records/batches', {headers: {Authorization: 'Bearer ' + Console.token}}).then((r) => r.json()).then((b) => b.rows.length > 0)"
     printf '%s\n' "eval Console.send('malfunction feeder2 on after 600')" "eval Console.send('snapshot save early')"

@@ -61,10 +61,10 @@ TEST(ReportLanguage, RussianByDefaultEnglishWhenAsked)
         {"Неисправности и первый ответ на панели", "Malfunctions and the first reaction"},
         {"ожидалось: производство останавливается по аварии", "expected: the run stops"},
         {">пауза<", ">paused<"},
-        {"8.3 с, до конца", "8.3 s, to the end"},
+        {"1 с, до конца", "1 s, to the end"},
         {"пуск 1 замес 1: 33 с при наименьших 24 с", "run 1 batch 1: 33 s against 24 s"},
         {">замес<", ">batch<"},
-        {">ВЕС на весах<", ">Scale weight<"},
+        {">ВЕС на весах, кг<", ">Scale weight, kg<"},
         {">остановка по аварии<", ">fault_stop<"},
     };
     for (const auto &[russian, english] : texts) {

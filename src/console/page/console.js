@@ -140,8 +140,9 @@ function onState(message) {
   $('s-batches').textContent = s.batchCount;
   $('s-doser-batch').textContent = s.doserBatch;
   $('s-mixer-batch').textContent = s.mixerBatch;
-  $('s-doser').textContent = Lang.t('run.phase', s.doserText || '—', s.doserPhase);
-  $('s-mixer').textContent = Lang.t('run.phase', s.mixerText || '—', s.mixerPhase);
+  // The doser's and the mixer's texts as the panel shows them, then their phase.
+  $('s-doser').replaceChildren(el('span', { translate: 'no' }, s.doserText || '—'), ' ', Lang.t('run.phase', s.doserPhase));
+  $('s-mixer').replaceChildren(el('span', { translate: 'no' }, s.mixerText || '—'), ' ', Lang.t('run.phase', s.mixerPhase));
   $('s-weight').textContent = s.weight;
   $('s-bins').replaceChildren(...s.binWeights.map((w, i) =>
     el('span', { id: `s-bin${i + 1}` }, Lang.t('scale.bin', i + 1) + ' ', el('b', {}, String(w)), ' ' + Lang.t('unit.kg'),
@@ -262,6 +263,8 @@ async function drawTag() {
     const select = $('trend-tag');
     if (!select.options.length) {
       const tags = JSON.parse(await fetchText('trends/tags')).tags;
+      // The historian's names, the same in every language.
+      select.setAttribute('translate', 'no');
       select.replaceChildren(...tags.map((t) => new Option(t, t)));
     }
     if (!select.value) return;

@@ -27,7 +27,7 @@ Lang.dictionaries.en = {
   "run.mixerBatch": "Mixer batch",
   "run.doser": "Doser",
   "run.mixer": "Mixer",
-  "run.phase": "{1} (phase {2})",
+  "run.phase": "(phase {1})",
   "state.closed": "station closed",
   "state.idle": "idle",
   "state.paused": "paused",

@@ -27,7 +27,7 @@ Lang.dictionaries.ru = {
   "run.mixerBatch": "Замес смесителя",
   "run.doser": "Дозатор",
   "run.mixer": "Смеситель",
-  "run.phase": "{1} (фаза {2})",
+  "run.phase": "(фаза {1})",
   "state.closed": "станция закрыта",
   "state.idle": "стоит",
   "state.paused": "пауза",

@@ -129,7 +129,7 @@
   document.addEventListener('console-lang', () => {
     const kinds = $('events-kind');
     while (kinds.options.length > 1) kinds.lastChild.remove();
-    if (shown) refresh(shown);
+    refresh(shown);
   });
   setInterval(() => { if (shown === 'batches' || shown === 'events') refresh(shown); }, 5000);
   window.addEventListener('DOMContentLoaded', () => {
