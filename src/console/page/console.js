@@ -164,12 +164,12 @@ function drawLamps(lamps) {
   }
   const box = $('lamps');
   box.replaceChildren(...[...groups].map(([group, list]) =>
-    el('div', { class: 'lamp-group', translate: 'no' }, el('h3', {}, group), ...list.map((lamp) =>
+    el('div', { class: 'lamp-group' }, el('h3', {}, Lang.t('lampGroup.' + group)), ...list.map((lamp) =>
       el('span', {
         class: 'lamp' + (lamp.lit ? (lamp.alarm ? ' lit alarm' : ' lit') : ''),
         'data-lamp': lamp.name,
         'data-lit': lamp.lit ? '1' : '0',
-      }, lamp.name)))));
+      }, Lang.t('lamp.' + lamp.name))))));
 }
 
 let malfunctionNames = [];
