@@ -24,6 +24,7 @@ const Lang = (() => {
 
   function apply() {
     document.documentElement.lang = current;
+    document.title = t('page.title');
     for (const e of document.querySelectorAll('[data-t]')) e.textContent = t(e.dataset.t);
     for (const attr of ['title', 'alt', 'placeholder', 'aria-label'])
       for (const e of document.querySelectorAll(`[data-t-${attr}]`)) e.setAttribute(attr, t(e.getAttribute(`data-t-${attr}`)));
