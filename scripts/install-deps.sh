@@ -7,6 +7,7 @@ packages=(
     clang libclang-rt-dev # the fuzz targets: libFuzzer and the sanitizer runtimes
     qt6-base-dev
     qt6-websockets-dev # the trainer's web console
+    qt6-l10n-tools # lupdate, for the report's translations (scripts/update-translations.sh)
     libgtest-dev libgmock-dev libbenchmark-dev
     libsqlite3-dev sqlite3 libsodium-dev
     xvfb xauth xdotool x11vnc imagemagick

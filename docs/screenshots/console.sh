@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the trainer's console in this directory from a build in build/:
 # the panel runs a sample recipe on a private Xvfb with its console on, bin 3 runs empty for
-# a while, and a headless Chromium shows the console's pages:
+# a while, and a headless Chromium shows the console's pages, in Russian as it comes:
 #   console-state.png     the plant at a glance, bin 3 empty
+#   console-screen.png    the trainee's screen: the panel's picture
 #   console-timeline.png  the session's timeline and the snapshots
 #   console-trends.png    the trends of the session
 #   console-records.png   the batch records of the session
@@ -44,9 +45,12 @@ until devtools=$(grep -o 'DevTools listening on ws://127\.0\.0\.1:[0-9]*' "$work
 done
 "$bin/cdp-driver" "${devtools##*:}" <<STEPS
 open $url
-wait 20 document.getElementById('link').textContent === 'live'
+wait 20 document.getElementById('link').classList.contains('link-up')
 wait 20 document.querySelector('[data-lamp="bin 3 empty"]').dataset.lit === '1'
 screenshot $here/console-state.png
+eval Console.tab('screen')
+wait 10 document.getElementById('screen-picture').naturalWidth > 0
+screenshot $here/console-screen.png
 eval Console.tab('timeline')
 wait 10 document.querySelectorAll('#events li').length > 5
 screenshot $here/console-timeline.png

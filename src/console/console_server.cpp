@@ -39,6 +39,9 @@ constexpr PageFile pageFiles[] = {
     {"/charts.js", ":/console/charts.js", "text/javascript; charset=utf-8"},
     {"/records.js", ":/console/records.js", "text/javascript; charset=utf-8"},
     {"/screen.js", ":/console/screen.js", "text/javascript; charset=utf-8"},
+    {"/lang.js", ":/console/lang.js", "text/javascript; charset=utf-8"},
+    {"/lang-ru.js", ":/console/lang-ru.js", "text/javascript; charset=utf-8"},
+    {"/lang-en.js", ":/console/lang-en.js", "text/javascript; charset=utf-8"},
 };
 
 // What a page may leave unread before it is dropped.

@@ -107,8 +107,8 @@ bool isReviewPath(const QString &path)
 RecordsAnswer makeReview(const ReviewOrder &order)
 {
     std::ostringstream html;
-    const std::string trouble
-        = reportSession(order.sessionDir, order.journal, order.rules, order.rulesName, html);
+    const std::string trouble = reportSession(order.sessionDir, order.journal, order.rules,
+                                              order.rulesName, order.lang, html);
     if (!trouble.empty())
         return problem(503, QString::fromStdString(trouble));
     // The report prints alone: its own inline styles and pictures, nothing else.
@@ -145,6 +145,13 @@ std::variant<ReviewOrder, RecordsAnswer> reviewOrder(const std::string &workDir,
                                                      const QUrlQuery &query)
 {
     ReviewOrder order{{}, {}, defaultReviewRules(), "the default rules"};
+    // In the page's language: Russian, the plant's own, unless English is asked for.
+    const QString langName = query.queryItemValue(QStringLiteral("lang"));
+    const std::optional<Language> lang
+        = langName.isEmpty() ? Language::ru : languageNamed(langName.toStdString());
+    if (!lang)
+        return problem(400, QStringLiteral("lang is ru or en"));
+    order.lang = *lang;
     try {
         const JournalDbReader reader(workDir + "/" + records::fileName);
         const auto known = knownSession(workDirSessions(workDir), query);

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include "lang/language.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,8 +30,9 @@ struct RecordsAnswer
 //   /records/sessions                     every session, as JSON
 //   /records/batches, /records/events     one session's rows, as JSON
 //   /records/batches.csv, /records/events.csv   the same as CSV, to download
-//   /records/review                       the session's printable review, as HTML (by
-//                                         reviewOrder and makeReview, not here)
+//   /records/review                       the session's printable review, as HTML, in
+//                                         ?lang=ru (the default) or en (by reviewOrder and
+//                                         makeReview, not here)
 // with the query's session (default: the latest), kind (events), text, from and to
 // (seconds of plant time), and abandoned=1 for the rows of the ways the session left by a
 // backtrack or a snapshot load too, each with its branch (else the live way's only). Empty for any
@@ -51,6 +54,7 @@ struct ReviewOrder
     std::string journal;
     std::string rules;
     std::string rulesName;
+    Language lang = Language::ru;
 };
 bool isReviewPath(const QString &path);
 // For the review's path: the order, or the answer when there is nothing to review (a session

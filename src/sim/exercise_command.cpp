@@ -68,7 +68,7 @@ int runExercise(const LoadedExercise &loaded, const ExerciseRecords &records, Sc
     }
     const ExerciseJudging judging{run.exercise(), run.log()};
     const Review review = reviewSession(run.inputs(), events, batches, {}, ReviewRules{},
-                                        run.log().endMs, &judging);
+                                        run.log().endMs, Language::en, &judging);
     const std::string result = exerciseResultText(review, records.trainee);
     out << result;
     std::ofstream kept("exercise.result", std::ios::binary);

@@ -62,7 +62,8 @@ const char usage[]
       "   (SCRIPT or standard input)\n"
       "         [--modbus HOST:PORT [--modbus-writable] [--modbus-allow-remote]]\n"
       "       vantor-sim --export SESSION_DIR > exercise.vsim\n"
-      "       vantor-sim [--dir DIR] [--rules FILE] --report SESSION_DIR > report.html\n"
+      "       vantor-sim [--dir DIR] [--rules FILE] [--lang ru|en] --report SESSION_DIR"
+      " > report.html\n"
       "       vantor-sim --default-rules > review.rules\n"
       "       vantor-sim --attach DIR [SCRIPT]  (to the panel running in DIR)\n"
       "       vantor-sim [--dir DIR] --exercise FILE [--trainee NAME] [SCRIPT]"
@@ -96,14 +97,15 @@ bool readRules(const std::string &given, std::string &text, std::string &name)
     return true;
 }
 
-int reportSession(const std::string &sessionDir, const std::string &rulesFile)
+int reportSession(const std::string &sessionDir, const std::string &rulesFile,
+                  vantor::Language lang)
 {
     std::string rules;
     std::string rulesName;
     if (!readRules(rulesFile, rules, rulesName))
         return 2;
     std::ostringstream html;
-    const std::string problem = vantor::reportSession(sessionDir, rules, rulesName, html);
+    const std::string problem = vantor::reportSession(sessionDir, rules, rulesName, lang, html);
     if (!problem.empty()) {
         std::cerr << "vantor-sim: " << problem << '\n';
         return 2;
@@ -150,6 +152,7 @@ int main(int argc, char **argv)
     std::string rulesFile;
     std::string exerciseFile;
     std::string trainee;
+    std::string langName; // the report's language: Russian, the plant's own, unless asked
     ModbusOptions modbus;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--dir") == 0 && i + 1 < argc) {
@@ -172,6 +175,8 @@ int main(int argc, char **argv)
             exerciseFile = argv[++i];
         } else if (std::strcmp(argv[i], "--trainee") == 0 && i + 1 < argc) {
             trainee = argv[++i];
+        } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
+            langName = argv[++i];
         } else if (std::strcmp(argv[i], "--rules") == 0 && i + 1 < argc) {
             rulesFile = argv[++i];
         } else if (std::strcmp(argv[i], "--default-rules") == 0) {
@@ -189,6 +194,16 @@ int main(int argc, char **argv)
     }
     if ((modbus.writable || modbus.allowRemote) && modbus.address.empty()) {
         std::cerr << "vantor-sim: --modbus-writable and --modbus-allow-remote go with --modbus\n";
+        return 2;
+    }
+    const std::optional<vantor::Language> lang
+        = langName.empty() ? vantor::Language::ru : vantor::languageNamed(langName);
+    if (!lang) {
+        std::cerr << "vantor-sim: --lang is ru or en, not \"" << langName << "\"\n";
+        return 2;
+    }
+    if (!langName.empty() && reportDir.empty()) {
+        std::cerr << "vantor-sim: --lang goes with --report\n";
         return 2;
     }
     if (!attachTo.empty() && !modbus.address.empty()) {
@@ -236,7 +251,7 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!reportDir.empty())
-        return reportSession(reportDir, rulesFile);
+        return reportSession(reportDir, rulesFile, *lang);
     char cwd[4096];
     if (!::getcwd(cwd, sizeof cwd)) {
         std::cerr << "vantor-sim: cannot tell the working directory\n";

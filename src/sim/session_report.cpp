@@ -1,6 +1,7 @@
 #include "session_report.h"
 
 #include "figures.h"
+#include "lang/language.h"
 #include "records/batch_fields.h"
 #include "session/journal.h"
 #include "session/named_values.h"
@@ -38,9 +39,27 @@ svg .frame { fill: none; stroke: #888; stroke-width: 0.8; }
 @media print { h2 { break-after: avoid; } table, svg { break-inside: avoid; } }
 )";
 
-std::string seconds(std::int64_t ms)
+// The report's words in its language: every text of its own is marked for lupdate in the
+// context "Report".
+struct Words
 {
-    return scriptSeconds(ms) + " s";
+    Language lang;
+    std::string operator()(const char *english) const
+    {
+        return htmlEscape(translated(lang, "Report", english));
+    }
+};
+
+std::string seconds(std::int64_t ms, const Words &t)
+{
+    return withArgs(translated(t.lang, "Report", VANTOR_TR("Report", "%1 s")), {scriptSeconds(ms)});
+}
+
+// A name, a script line or a plant text: shown as it is in every language.
+std::string asIs(const std::string &text, bool number = false)
+{
+    return std::string(number ? "<td class=\"n\" translate=\"no\">" : "<td translate=\"no\">")
+        + htmlEscape(text) + "</td>";
 }
 
 std::string cell(const std::string &text, bool number = false)
@@ -63,52 +82,70 @@ const Trend *findTrend(const ReplayedSession &s, const std::string &name)
     return nullptr;
 }
 
-void writeScore(const Review &review, std::ostream &out)
+void writeScore(const Review &review, const Words &t, std::ostream &out)
 {
-    out << "<h2>Score by the rules</h2><table><tr><th>rule</th><th>breaches</th>"
-           "<th>points off</th><th>when</th></tr>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Score by the rules")) << "</h2><table><tr><th>"
+        << t(VANTOR_TR("Report", "rule")) << "</th><th>" << t(VANTOR_TR("Report", "breaches"))
+        << "</th><th>" << t(VANTOR_TR("Report", "points off")) << "</th><th>"
+        << t(VANTOR_TR("Report", "when")) << "</th></tr>";
     for (const Review::Breach &b : review.breaches) {
         std::string details;
         for (const std::string &d : b.details)
             details += (details.empty() ? "" : "; ") + d;
-        out << "<tr class=\"rule\">" << cell(b.rule.text) << cell(std::to_string(b.count), true)
+        // The rule is the rules file's own line.
+        out << "<tr class=\"rule\">" << asIs(b.rule.text) << cell(std::to_string(b.count), true)
             << cell(scoreText(b.pointsOff), true) << cell(details) << "</tr>";
     }
     out << "</table>";
     for (const std::string &p : review.problems)
-        out << "<p class=\"problem\">" << htmlEscape(p) << "</p>";
+        out << "<p class=\"problem\" translate=\"no\">" << htmlEscape(p) << "</p>";
 }
 
-void writeReactions(const Review &review, std::ostream &out)
+void writeReactions(const Review &review, const Words &t, std::ostream &out)
 {
-    out << "<h2>Malfunctions and the first reaction on the panel</h2>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Malfunctions and the first reaction on the panel"))
+        << "</h2>";
     if (review.reactions.empty()) {
-        out << "<p>No malfunction was put in.</p>";
+        out << "<p>" << t(VANTOR_TR("Report", "No malfunction was put in.")) << "</p>";
         return;
     }
-    out << "<table><tr><th>malfunction</th><th>on at</th><th>reaction</th><th>after</th></tr>";
+    out << "<table><tr><th>" << t(VANTOR_TR("Report", "malfunction")) << "</th><th>"
+        << t(VANTOR_TR("Report", "on at")) << "</th><th>" << t(VANTOR_TR("Report", "reaction"))
+        << "</th><th>" << t(VANTOR_TR("Report", "after")) << "</th></tr>";
     for (const Review::Reaction &r : review.reactions) {
-        out << "<tr class=\"reaction\">" << cell(r.malfunction)
-            << cell(sessionTimeText(r.onsetMs), true) << cell(r.afterMs ? r.input : "none")
-            << cell(r.afterMs ? seconds(*r.afterMs) : "—", true) << "</tr>";
+        out << "<tr class=\"reaction\">" << asIs(r.malfunction)
+            << cell(sessionTimeText(r.onsetMs), true)
+            << (r.afterMs ? asIs(r.input) : "<td>" + t(VANTOR_TR("Report", "none")) + "</td>")
+            << cell(r.afterMs ? seconds(*r.afterMs, t) : "—", true) << "</tr>";
         // Under each, what it asked for; the time is the trainee's, jumps left out.
-        out << "<tr class=\"expected\"><td></td><td colspan=\"3\">expected: "
-            << htmlEscape(r.expected) << (r.needed ? "" : " (not scored)") << "</td></tr>";
+        out << "<tr class=\"expected\"><td></td><td colspan=\"3\">"
+            << withArgs(t(VANTOR_TR("Report", "expected: %1")),
+                        {htmlEscape(translated(t.lang, "Expected", r.expected))})
+            << (r.needed ? "" : " " + t(VANTOR_TR("Report", "(not scored)"))) << "</td></tr>";
     }
     out << "</table>";
 }
 
-void writePauses(const Review &review, std::ostream &out)
+void writePauses(const Review &review, const Words &t, std::ostream &out)
 {
-    out << "<h2>Pauses</h2>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Pauses")) << "</h2>";
     if (review.pauses.empty()) {
-        out << "<p>The runs were never paused.</p>";
+        out << "<p>" << t(VANTOR_TR("Report", "The runs were never paused.")) << "</p>";
         return;
     }
-    out << "<table><tr><th>from</th><th>length</th><th>cause</th></tr>";
+    out << "<table><tr><th>" << t(VANTOR_TR("Report", "from")) << "</th><th>"
+        << t(VANTOR_TR("Report", "length")) << "</th><th>" << t(VANTOR_TR("Report", "cause"))
+        << "</th></tr>";
     for (const Review::Pause &p : review.pauses) {
+        // The cause is the trainee's pause, or the faults as the panel words them.
+        const bool paused = p.cause == eventKind::paused;
         out << "<tr class=\"pause\">" << cell(sessionTimeText(p.startMs), true)
-            << cell(seconds(p.lengthMs) + (p.ended ? "" : ", to the end"), true) << cell(p.cause)
+            << cell(seconds(p.lengthMs, t)
+                        + (p.ended
+                               ? ""
+                               : translated(t.lang, "Report", VANTOR_TR("Report", ", to the end"))),
+                    true)
+            << (paused ? "<td>" + t(VANTOR_TR("Report", "paused")) + "</td>" : asIs(p.cause))
             << "</tr>";
     }
     out << "</table>";
@@ -118,8 +155,8 @@ void writePauses(const Review &review, std::ostream &out)
 std::string batchCell(const BatchField &f, const BatchRecord &b)
 {
     const BatchValue value = f.get(b);
-    if (const auto *t = std::get_if<std::string>(&value))
-        return cell(*t);
+    if (const auto *text = std::get_if<std::string>(&value))
+        return asIs(*text); // the recipe's name, the faults as the panel words them
     const auto *n = std::get_if<std::int64_t>(&value);
     if (!n)
         return cell("");
@@ -133,11 +170,11 @@ std::string batchCell(const BatchField &f, const BatchRecord &b)
     }
 }
 
-void writeBatches(const Review &review, std::ostream &out)
+void writeBatches(const Review &review, const Words &t, std::ostream &out)
 {
-    out << "<h2>Batches</h2>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Batches")) << "</h2>";
     if (review.batches.empty()) {
-        out << "<p>No batch was made.</p>";
+        out << "<p>" << t(VANTOR_TR("Report", "No batch was made.")) << "</p>";
         return;
     }
     // The fields a table shows, but for the bins that no batch here used.
@@ -152,7 +189,7 @@ void writeBatches(const Review &review, std::ostream &out)
     }
     out << "<table><tr>";
     for (const BatchField *f : columns)
-        out << "<th>" << htmlEscape(f->label) << "</th>";
+        out << "<th>" << htmlEscape(translated(t.lang, "BatchField", f->label)) << "</th>";
     out << "</tr>";
     for (const BatchRecord &b : review.batches) {
         out << "<tr class=\"batch\">";
@@ -163,77 +200,106 @@ void writeBatches(const Review &review, std::ostream &out)
     out << "</table>";
 }
 
-void writeTrends(const ReplayedSession &s, std::ostream &out)
+void writeTrends(const ReplayedSession &s, const Words &t, std::ostream &out)
 {
-    out << "<h2>Trends</h2>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Trends")) << "</h2>";
     const auto series = [&](const std::string &name, const std::string &label,
                             const std::string &colour, bool dashed = false) {
-        const Trend *t = findTrend(s, name);
-        return ChartSeries{label, colour, t ? t->points : decltype(Trend::points){}, dashed};
+        const Trend *trend = findTrend(s, name);
+        return ChartSeries{label, colour, trend ? trend->points : decltype(Trend::points){},
+                           dashed};
     };
+    const auto words = [&](const char *english) { return translated(t.lang, "Report", english); };
     out << svgChart(
-        {"Scale weight", "kg", s.endMs, {series(trend::scaleWeight, "weight", "#1f5fbf")}});
-    Chart oven{"Oven temperature and set points",
-               "°C",
-               s.endMs,
-               {series(trend::ovenTemperature, "temperature", "#c0392b")}};
-    for (int n = 1; n <= 7; ++n)
-        oven.series.push_back(series(trend::setPoint(n), n == 1 ? "set points" : "", "#999", true));
+        {words(VANTOR_TR("Report", "Scale weight")),
+         words(VANTOR_TR("Report", "kg")),
+         s.endMs,
+         {series(trend::scaleWeight, words(VANTOR_TR("Report", "weight")), "#1f5fbf")}});
+    Chart oven{
+        words(VANTOR_TR("Report", "Oven temperature and set points")),
+        "°C",
+        s.endMs,
+        {series(trend::ovenTemperature, words(VANTOR_TR("Report", "temperature")), "#c0392b")}};
+    for (int n = 1; n <= 7; ++n) {
+        oven.series.push_back(series(trend::setPoint(n),
+                                     n == 1 ? words(VANTOR_TR("Report", "set points")) : "", "#999",
+                                     true));
+    }
     out << svgChart(oven);
-    ChartSeries steps = series(trend::speedStep, "step", "#27ae60");
+    ChartSeries steps = series(trend::speedStep, words(VANTOR_TR("Report", "step")), "#27ae60");
     for (auto &point : steps.points)
         point.second = speedStepNumber(static_cast<int>(point.second));
-    out << svgChart({"Conveyor speed step", speedStepRange, s.endMs, {steps}});
+    out << svgChart(
+        {words(VANTOR_TR("Report", "Conveyor speed step")), speedStepRange, s.endMs, {steps}});
 }
 
-void writeEvents(const ReplayedSession &s, std::ostream &out)
+void writeEvents(const ReplayedSession &s, const Words &t, std::ostream &out)
 {
-    out << "<h2>Event journal</h2>";
+    out << "<h2>" << t(VANTOR_TR("Report", "Event journal")) << "</h2>";
     if (s.events.empty()) {
-        out << "<p>Nothing happened that the journal keeps.</p>";
+        out << "<p>" << t(VANTOR_TR("Report", "Nothing happened that the journal keeps."))
+            << "</p>";
         return;
     }
-    out << "<table><tr><th>at</th><th>kind</th><th>what</th></tr>";
+    out << "<table><tr><th>" << t(VANTOR_TR("Report", "at")) << "</th><th>"
+        << t(VANTOR_TR("Report", "kind")) << "</th><th>" << t(VANTOR_TR("Report", "what"))
+        << "</th></tr>";
+    // The kind in the report's language; what happened as the station worded it.
     for (const EventRecord &e : s.events)
-        out << "<tr class=\"event\">" << cell(sessionTimeText(e.plantMs), true) << cell(e.kind)
-            << cell(e.text) << "</tr>";
+        out << "<tr class=\"event\">" << cell(sessionTimeText(e.plantMs), true)
+            << cell(translated(t.lang, "EventKind", e.kind)) << asIs(e.text) << "</tr>";
     out << "</table>";
 }
 
 } // namespace
 
-void writeReportHtml(const ReplayedSession &s, const Review &review, std::ostream &out)
+void writeReportHtml(const ReplayedSession &s, const Review &review, Language lang,
+                     std::ostream &out)
 {
+    const Words t{lang};
     int runs = 0;
     for (const BatchRecord &b : s.batches)
         runs = std::max(runs, b.run);
-    out << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-        << "<title>Training session " << htmlEscape(s.id) << "</title><style>" << style
-        << "</style></head><body>\n";
-    out << "<h1>Training session " << htmlEscape(s.id) << "</h1>\n";
-    out << "<p class=\"summary\">Score <span class=\"score\" id=\"score\">"
-        << scoreText(review.score) << "</span> / 100 &middot; session time "
-        << sessionTimeText(s.endMs) << " &middot; <span id=\"batches\">" << s.batches.size()
-        << "</span> batches made &middot; " << review.reactions.size() << " malfunctions &middot; "
-        << review.pauses.size() << " pauses</p>\n";
+    const std::string title = withArgs(t(VANTOR_TR("Report", "Training session %1")),
+                                       {"<span translate=\"no\">" + htmlEscape(s.id) + "</span>"});
+    out << "<!DOCTYPE html>\n<html lang=\"" << languageCode(lang)
+        << "\"><head><meta charset=\"utf-8\">"
+        << "<title>" << withArgs(t(VANTOR_TR("Report", "Training session %1")), {htmlEscape(s.id)})
+        << "</title><style>" << style << "</style></head><body>\n";
+    out << "<h1>" << title << "</h1>\n";
+    out << "<p class=\"summary\">"
+        << withArgs(t(VANTOR_TR("Report", "Score %1 / 100")),
+                    {"<span class=\"score\" id=\"score\">" + scoreText(review.score) + "</span>"})
+        << " &middot; "
+        << withArgs(t(VANTOR_TR("Report", "session time %1")), {sessionTimeText(s.endMs)})
+        << " &middot; "
+        << withArgs(t(VANTOR_TR("Report", "batches made: %1")),
+                    {"<span id=\"batches\">" + std::to_string(s.batches.size()) + "</span>"})
+        << " &middot; "
+        << withArgs(t(VANTOR_TR("Report", "malfunctions: %1")),
+                    {std::to_string(review.reactions.size())})
+        << " &middot; "
+        << withArgs(t(VANTOR_TR("Report", "pauses: %1")), {std::to_string(review.pauses.size())})
+        << "</p>\n";
     out << "<div class=\"columns\"><div>";
-    writeScore(review, out);
+    writeScore(review, t, out);
     out << "</div><div>";
-    writeReactions(review, out);
-    writePauses(review, out);
+    writeReactions(review, t, out);
+    writePauses(review, t, out);
     out << "</div></div>\n";
-    writeBatches(review, out);
+    writeBatches(review, t, out);
     out << "\n";
-    writeTrends(s, out);
+    writeTrends(s, t, out);
     out << "\n";
-    writeEvents(s, out);
+    writeEvents(s, t, out);
     out << "\n</body></html>\n";
 }
 
 namespace {
 
 SessionReview reviewSessionAsRecorded(const std::string &sessionDir, const std::string *journalText,
-                                      const std::string &rulesText, const std::string &rulesName)
+                                      const std::string &rulesText, const std::string &rulesName,
+                                      Language lang)
 {
     const std::vector<std::string> names = namedValueNames();
     const ReviewRules rules = parseReviewRules(rulesText, rulesName, {names.begin(), names.end()});
@@ -246,18 +312,18 @@ SessionReview reviewSessionAsRecorded(const std::string &sessionDir, const std::
                                      : replaySession(sessionDir, limited),
                          {}};
     const ReplayedSession &s = result.session;
-    result.review = reviewSession(s.inputs, s.events, s.batches, s.trends, rules, s.endMs);
+    result.review = reviewSession(s.inputs, s.events, s.batches, s.trends, rules, s.endMs, lang);
     return result;
 }
 
 std::string writeReport(const std::string &sessionDir, const std::string *journalText,
-                        const std::string &rulesText, const std::string &rulesName,
+                        const std::string &rulesText, const std::string &rulesName, Language lang,
                         std::ostream &html)
 {
     try {
         const SessionReview reviewed
-            = reviewSessionAsRecorded(sessionDir, journalText, rulesText, rulesName);
-        writeReportHtml(reviewed.session, reviewed.review, html);
+            = reviewSessionAsRecorded(sessionDir, journalText, rulesText, rulesName, lang);
+        writeReportHtml(reviewed.session, reviewed.review, lang, html);
         return {};
     } catch (const std::exception &e) {
         return e.what();
@@ -267,22 +333,22 @@ std::string writeReport(const std::string &sessionDir, const std::string *journa
 } // namespace
 
 SessionReview reviewRecordedSession(const std::string &sessionDir, const std::string &rulesText,
-                                    const std::string &rulesName)
+                                    const std::string &rulesName, Language lang)
 {
-    return reviewSessionAsRecorded(sessionDir, nullptr, rulesText, rulesName);
+    return reviewSessionAsRecorded(sessionDir, nullptr, rulesText, rulesName, lang);
 }
 
 std::string reportSession(const std::string &sessionDir, const std::string &rulesText,
-                          const std::string &rulesName, std::ostream &html)
+                          const std::string &rulesName, Language lang, std::ostream &html)
 {
-    return writeReport(sessionDir, nullptr, rulesText, rulesName, html);
+    return writeReport(sessionDir, nullptr, rulesText, rulesName, lang, html);
 }
 
 std::string reportSession(const std::string &sessionDir, const std::string &journalText,
                           const std::string &rulesText, const std::string &rulesName,
-                          std::ostream &html)
+                          Language lang, std::ostream &html)
 {
-    return writeReport(sessionDir, &journalText, rulesText, rulesName, html);
+    return writeReport(sessionDir, &journalText, rulesText, rulesName, lang, html);
 }
 
 } // namespace vantor

@@ -117,14 +117,24 @@ TEST_F(ConsoleServerTest, AFreshSessionHasEmptyRecordsAndAReviewOfNothing)
         EXPECT_TRUE(QJsonDocument::fromJson(r.body)[QLatin1String("rows")].toArray().isEmpty())
             << path;
     }
-    QUrl reviewUrl = url(QStringLiteral("/records/review"));
-    QUrlQuery reviewQuery(reviewUrl);
-    reviewQuery.addQueryItem(QStringLiteral("session"), session);
-    reviewUrl.setQuery(reviewQuery);
-    const Response review = post(reviewUrl);
+    // In Russian unless English is asked for; another language is refused.
+    const auto reviewIn = [&](const QString &lang) {
+        QUrl reviewUrl = url(QStringLiteral("/records/review"));
+        QUrlQuery reviewQuery(reviewUrl);
+        reviewQuery.addQueryItem(QStringLiteral("session"), session);
+        if (!lang.isEmpty())
+            reviewQuery.addQueryItem(QStringLiteral("lang"), lang);
+        reviewUrl.setQuery(reviewQuery);
+        return post(reviewUrl);
+    };
+    const Response review = reviewIn({});
     EXPECT_EQ(review.status, 200) << review.body.toStdString();
     EXPECT_TRUE(review.body.contains("id=\"score\">100<"));
-    EXPECT_TRUE(review.body.contains("No malfunction was put in."));
+    EXPECT_TRUE(review.body.contains(QStringLiteral("Неисправности не вводились.").toUtf8()));
+    const Response english = reviewIn(QStringLiteral("en"));
+    EXPECT_EQ(english.status, 200) << english.body.toStdString();
+    EXPECT_TRUE(english.body.contains("No malfunction was put in."));
+    EXPECT_EQ(reviewIn(QStringLiteral("de")).status, 400);
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));
 }
 
@@ -443,7 +453,7 @@ TEST_F(ConsoleServerTest, ThePanelAnswersWhileAReviewIsMade)
     ASSERT_TRUE(QTest::qWaitFor([&] { return review->isFinished(); }, 60000));
     EXPECT_EQ(review->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     const QByteArray html = review->readAll();
-    EXPECT_TRUE(html.contains("Training session shift")) << html.left(300).toStdString();
+    EXPECT_TRUE(html.contains("Учебный сеанс shift")) << html.left(300).toStdString();
     EXPECT_TRUE(html.contains("id=\"score\">100<")) << html.left(2000).toStdString();
     // Nor does the review leave records of its own in the working directory.
     EXPECT_FALSE(std::filesystem::exists(dir.file("Journal.db")));

@@ -177,7 +177,7 @@ Judged judge(const std::string &lines,
     }
     j.log.endMs = 600000;
     const ExerciseJudging judging{j.exercise, j.log};
-    j.review = reviewSession(inputs, {}, {}, {}, ReviewRules{}, j.log.endMs, &judging);
+    j.review = reviewSession(inputs, {}, {}, {}, ReviewRules{}, j.log.endMs, Language::en, &judging);
     return j;
 }
 
@@ -307,7 +307,7 @@ TEST(ExerciseScoreTest, TheInputThatBroughtAStepAboutIsNoResponseToIt)
         log.steps.push_back({0, 20000, 2});
         log.endMs = 100000;
         const ExerciseJudging judging{exercise, log};
-        return reviewSession(inputs, {}, {}, {}, ReviewRules{}, log.endMs, &judging);
+        return reviewSession(inputs, {}, {}, {}, ReviewRules{}, log.endMs, Language::en, &judging);
     };
     EXPECT_FALSE(judged({{0, "start"}, {20000, "touch StartB"}}).exercise->responses[0].met);
     const Review later = judged({{0, "start"}, {20000, "touch StartB"}, {20000, "touch StartB"}});

@@ -42,7 +42,7 @@ TEST(ReviewTest, AMalfunctionsReactionIsTheFirstPanelInputAfterItCameOn)
         event(15000, eventKind::malfunctionOn, "bin3_empty"),
         event(40000, eventKind::malfunctionOn, "mixer"),
     };
-    const Review r = reviewSession(inputs, events, {}, {}, {}, 60000);
+    const Review r = reviewSession(inputs, events, {}, {}, {}, 60000, Language::en);
     ASSERT_EQ(r.reactions.size(), 2u);
     EXPECT_EQ(r.reactions[0].malfunction, "bin3_empty");
     EXPECT_EQ(r.reactions[0].onsetMs, 15000);
@@ -71,7 +71,7 @@ TEST(ReviewTest, OneInputAnswersOneMalfunctionAndOnlyOneThatAsksForIt)
     const Review r = reviewSession(inputs, events, {}, {},
                                    rules("deadline malfunction_on 20 weight 10\n"
                                          "deadline fault_stop 20 weight 5\n"),
-                                   100000);
+                                   100000, Language::en);
     ASSERT_EQ(r.reactions.size(), 3u);
     EXPECT_FALSE(r.reactions[0].needed);
     EXPECT_THAT(r.reactions[0].expected, HasSubstr("the doser waits"));
@@ -111,8 +111,9 @@ TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
          4000},
     };
     for (const Case &c : cases) {
-        const Review r = reviewSession(
-            c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {}, {}, 100000);
+        const Review r
+            = reviewSession(c.inputs, {event(c.onsetMs, eventKind::malfunctionOn, "air")}, {}, {},
+                            {}, 100000, Language::en);
         ASSERT_EQ(r.reactions.size(), 1u) << c.what;
         EXPECT_EQ(r.reactions[0].afterMs, c.afterMs) << c.what;
     }
@@ -136,7 +137,7 @@ TEST(ReviewTest, TimeAJumpSkippedIsNotTheTrainees)
                                          "deadline fault_stop 30 weight 10\n"
                                          "pause 30 weight 10\n"
                                          "cycle 25 weight 10\n"),
-                                   80000);
+                                   80000, Language::en);
     for (const Review::Breach &b : r.breaches)
         EXPECT_EQ(b.count, 0) << b.rule.text;
     EXPECT_EQ(r.score, 100);
@@ -157,7 +158,7 @@ TEST(ReviewTest, AKeyOfAPasswordIsAReactionShownWithoutItsHash)
         event(2000, eventKind::malfunctionOn, "mixer"),
         event(6000, eventKind::malfunctionOn, "air"),
     };
-    const Review r = reviewSession(inputs, events, {}, {}, {}, 8000);
+    const Review r = reviewSession(inputs, events, {}, {}, {}, 8000, Language::en);
     ASSERT_EQ(r.reactions.size(), 2u);
     EXPECT_EQ(r.reactions[0].afterMs, 2000);
     EXPECT_EQ(r.reactions[0].input, "secret enter");
@@ -173,7 +174,7 @@ TEST(ReviewTest, PausesLastUntilTheRunContinuesOrEndsOrTheSessionDoes)
         event(26000, eventKind::runEnded),  event(30000, eventKind::runStarted),
         event(31000, eventKind::paused),
     };
-    const Review r = reviewSession({}, events, {}, {}, {}, 40000);
+    const Review r = reviewSession({}, events, {}, {}, {}, 40000, Language::en);
     ASSERT_EQ(r.pauses.size(), 3u);
     EXPECT_EQ(r.pauses[0].lengthMs, 4000);
     EXPECT_EQ(r.pauses[0].cause, "paused");
@@ -203,7 +204,7 @@ TEST(ReviewTest, EachBrokenRuleTakesItsWeightPerBreach)
                                          "cycle 50 weight 4\n"
                                          "limit OvenTemperature 40 120 weight 3\n"
                                          "pause 20 weight 1.5\n"),
-                                   60000);
+                                   60000, Language::en);
     ASSERT_EQ(r.breaches.size(), 4u);
     EXPECT_EQ(r.breaches[0].count, 1);
     EXPECT_THAT(r.breaches[0].details[0], HasSubstr("answered after 30 s"));
@@ -218,8 +219,8 @@ TEST(ReviewTest, TheScoreStopsAtZero)
     std::vector<EventRecord> events(20);
     for (std::size_t i = 0; i < events.size(); ++i)
         events[i] = event(static_cast<std::int64_t>(i) * 1000, eventKind::binEmpty, "bin 1 empty");
-    const Review r
-        = reviewSession({}, events, {}, {}, rules("deadline bin_empty 5 weight 10"), 30000);
+    const Review r = reviewSession({}, events, {}, {}, rules("deadline bin_empty 5 weight 10"),
+                                   30000, Language::en);
     EXPECT_EQ(r.breaches[0].count, 20);
     EXPECT_EQ(r.score, 0);
 }

@@ -99,6 +99,7 @@ pause="new Promise((done) => setTimeout(() => done(true), 1500))"
 if ! "$driver" "$devtools_port" >"$work/driver-fresh.log" 2>&1 <<STEPS; then
 accept-dialogs
 open $url
+eval Lang.choose('en')
 wait 20 ($text)('link') === 'live'
 eval Console.tab('records')
 wait 20 document.getElementById('batches-session').options.length > 0

@@ -36,6 +36,6 @@ kinds=$(sqlite3 "$dir/Journal.db" "SELECT group_concat(kind, ' ') FROM events WH
 [ ! -e "$dir/Journal.db-wal" ] || fail "the panel's close left Journal.db-wal"
 
 "$sim" --report "$dir/sessions/$session" >"$work/report.html" || fail "no report"
-grep -q '<tr class="reaction"><td>bin2_empty</td><td class="n">[0-9:]*</td><td>touch iSL2</td>' \
+grep -q '<tr class="reaction"><td translate="no">bin2_empty</td><td class="n">[0-9:]*</td><td translate="no">touch iSL2</td>' \
     "$work/report.html" || fail "the report has no reaction to bin2_empty"
 echo "the panel kept its events in Journal.db and its session was reported"

@@ -83,7 +83,7 @@ shows() {
         fail "the console's picture did not show $1 within $2 s"
 }
 
-printf '%s\n' "open $url" "eval performance.setResourceTimingBufferSize(100000)" "wait 20 document.getElementById('link').textContent === 'live'" \
+printf '%s\n' "open $url" "eval performance.setResourceTimingBufferSize(100000)" "wait 20 document.getElementById('link').classList.contains('link-up')" \
     "eval Console.tab('screen')" \
     "wait 10 document.getElementById('screen-picture').naturalWidth === $width" \
     "wait 1 document.getElementById('screen-picture').naturalHeight === $height" | steps ||

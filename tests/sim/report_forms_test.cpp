@@ -34,7 +34,7 @@ std::string longSessionReport()
     review.reactions.push_back({"mixer", at, true, "stop the run", std::nullopt, ""});
     review.pauses.push_back({at, 5 * seconds, "paused", true});
     std::ostringstream html;
-    writeReportHtml(s, review, html);
+    writeReportHtml(s, review, Language::en, html);
     return html.str();
 }
 

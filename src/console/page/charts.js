@@ -4,12 +4,13 @@
 
 const Charts = (() => {
   const NS = 'http://www.w3.org/2000/svg';
-  const charts = [
-    { title: 'Scale weight', unit: 'kg', series: [{ column: 1, name: 'weight', class: 's-weight' }] },
-    { title: 'Oven temperature', unit: '°C', series: [
-      { column: 2, name: 'temperature', class: 's-temp' },
-      { column: 3, name: 'set point', class: 's-set', step: true }] },
-    { title: 'Conveyor speed step', unit: Figures.speedStepRange, integer: true, series: [{ column: 4, name: 'step', class: 's-step', step: true, shown: Figures.speedStep }] },
+  // In the page's language at the time they are drawn.
+  const charts = () => [
+    { title: Lang.t('chart.weight'), unit: Lang.t('unit.kg'), series: [{ column: 1, name: Lang.t('chart.weightSeries'), class: 's-weight' }] },
+    { title: Lang.t('chart.oven'), unit: '°C', series: [
+      { column: 2, name: Lang.t('chart.temperature'), class: 's-temp' },
+      { column: 3, name: Lang.t('chart.setPoint'), class: 's-set', step: true }] },
+    { title: Lang.t('chart.step'), unit: Figures.speedStepRange, integer: true, series: [{ column: 4, name: Lang.t('chart.stepSeries'), class: 's-step', step: true, shown: Figures.speedStep }] },
   ];
   const height = 190, margin = { left: 52, right: 16, top: 26, bottom: 24 };
   let box = null, range = null, onChange = null;
@@ -93,7 +94,8 @@ const Charts = (() => {
       });
       if (d) root.append(svg('path', { class: 'series ' + s.class, d }));
     }
-    const legend = svg('text', { class: 'legend', x: margin.left, y: margin.top - 9 });
+    // A tag of the historian is a name, the same in every language.
+    const legend = svg('text', { class: 'legend', x: margin.left, y: margin.top - 9, ...(chart.asIs ? { translate: 'no' } : {}) });
     legend.append(svg('tspan', { class: 'title' }, chart.title + (chart.unit ? ` (${chart.unit})` : '') + '  '));
     for (const s of chart.series) legend.append(svg('tspan', { class: 'key ' + s.class }, '— ' + s.name + '  '));
     root.append(legend);
@@ -134,7 +136,7 @@ const Charts = (() => {
       const width = Math.max(320, Math.floor(element.clientWidth || 900));
       const first = rows.length ? rows[0][0] : 0, last = rows.length ? rows[rows.length - 1][0] : 1000;
       const [x0, x1] = range || [first, Math.max(last, first + 1000)];
-      const chart = { title: tag, unit: '', series: [{ column: 1, name: tag, class: 's-weight', step: true }] };
+      const chart = { title: tag, unit: '', asIs: true, series: [{ column: 1, name: tag, class: 's-weight', step: true }] };
       element.replaceChildren(drawChart(chart, rows, x0, x1, width));
     },
     draw(rows) {
@@ -143,7 +145,7 @@ const Charts = (() => {
       const first = rows.length ? rows[0][0] : 0, last = rows.length ? rows[rows.length - 1][0] : 1000;
       const [x0, x1] = range || [first, Math.max(last, first + 1000)];
       const shown = rows.filter((r) => r[0] >= x0 && r[0] <= x1);
-      box.replaceChildren(...charts.map((chart) => drawChart(chart, shown, x0, x1, width)));
+      box.replaceChildren(...charts().map((chart) => drawChart(chart, shown, x0, x1, width)));
     },
   };
 })();

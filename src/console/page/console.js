@@ -28,7 +28,7 @@ function typedSeconds(id, what, maxSeconds) {
   const text = $(id).value.trim();
   const ms = /^\d+(\.\d{1,3})?$/.test(text) ? Math.round(parseFloat(text) * 1000) : NaN;
   if (Number.isNaN(ms) || ms > maxSeconds * 1000) {
-    showMessage(`${what} takes seconds from 0 to ${maxSeconds}, with at most three decimals, not "${text}"`);
+    showMessage(Lang.t('message.seconds', what, maxSeconds, text));
     return null;
   }
   return ms;
@@ -81,18 +81,18 @@ function connect() {
 
 function setLink(up, reason) {
   const link = $('link');
-  link.textContent = up ? 'live' : 'disconnected' + (reason ? ': ' + reason : '');
+  link.textContent = up ? Lang.t('link.live') : reason ? Lang.t('link.downBecause', reason) : Lang.t('link.down');
   link.className = 'badge ' + (up ? 'link-up' : 'link-down');
-  if (!up && reason) showMessage('The station closed the console\'s connection: ' + reason);
+  if (!up && reason) showMessage(Lang.t('message.closed', reason));
 }
 
 function send(line) {
   if (!socket || socket.readyState !== WebSocket.OPEN) {
-    showMessage('Not connected to the station; "' + line + '" was not sent.');
+    showMessage(Lang.t('message.notSent', line));
     return;
   }
   const id = nextId++;
-  const item = el('li', { class: 'pending' }, el('code', {}, line), el('span', {}, '…'));
+  const item = el('li', { class: 'pending', translate: 'no' }, el('code', {}, line), el('span', {}, '…'));
   $('answers').prepend(item);
   while ($('answers').children.length > 30) $('answers').lastChild.remove();
   sent.set(id, item);
@@ -139,23 +139,24 @@ function onState(message) {
     drawTimeline();
   }
   $('now').textContent = Figures.sessionTime(now);
-  const run = s.ended ? 'station closed' : !s.running ? 'idle' : s.paused ? 'paused' : 'producing';
-  $('run-state').textContent = run;
-  $('run-state').className = 'badge run-' + run.replace(' ', '-');
+  const run = s.ended ? 'closed' : !s.running ? 'idle' : s.paused ? 'paused' : 'producing';
+  $('run-state').textContent = Lang.t('state.' + run);
+  $('run-state').className = 'badge run-' + run;
   $('frozen').hidden = !s.frozen;
-  $('s-run').textContent = run;
+  $('s-run').textContent = Lang.t('state.' + run);
   $('s-recipe').textContent = s.recipe || '—';
   $('s-batches').textContent = s.batchCount;
   $('s-doser-batch').textContent = s.doserBatch;
   $('s-mixer-batch').textContent = s.mixerBatch;
-  $('s-doser').textContent = `${s.doserText || '—'} (phase ${s.doserPhase})`;
-  $('s-mixer').textContent = `${s.mixerText || '—'} (phase ${s.mixerPhase})`;
+  // The doser's and the mixer's texts as the panel shows them, then their phase.
+  $('s-doser').replaceChildren(el('span', { translate: 'no' }, s.doserText || '—'), ' ', Lang.t('run.phase', s.doserPhase));
+  $('s-mixer').replaceChildren(el('span', { translate: 'no' }, s.mixerText || '—'), ' ', Lang.t('run.phase', s.mixerPhase));
   $('s-weight').textContent = s.weight;
   $('s-bins').replaceChildren(...s.binWeights.map((w, i) =>
-    el('span', { id: `s-bin${i + 1}` }, `bin ${i + 1}: `, el('b', {}, String(w)), ' kg',
-      s.binCaptions[i] ? el('em', {}, ' ' + s.binCaptions[i]) : '')));
+    el('span', { id: `s-bin${i + 1}` }, Lang.t('scale.bin', i + 1) + ' ', el('b', {}, String(w)), ' ' + Lang.t('unit.kg'),
+      s.binCaptions[i] ? el('em', { translate: 'no' }, ' ' + s.binCaptions[i]) : '')));
   $('s-oven').textContent = s.ovenTemperature;
-  $('s-step').textContent = `${Figures.speedStep(s.speedStep)} of ${s.ovenSetPoints.length}`;
+  $('s-step').textContent = Lang.t('oven.stepOf', Figures.speedStep(s.speedStep), s.ovenSetPoints.length);
   $('s-setpoint').textContent = `${s.ovenSetPoints[s.speedStep] ?? '—'} °C`;
   drawLamps(s.lamps);
   markMalfunctions(s.malfunctions);
@@ -171,27 +172,30 @@ function drawLamps(lamps) {
   }
   const box = $('lamps');
   box.replaceChildren(...[...groups].map(([group, list]) =>
-    el('div', { class: 'lamp-group' }, el('h3', {}, group), ...list.map((lamp) =>
+    el('div', { class: 'lamp-group' }, el('h3', {}, Lang.t('lampGroup.' + group)), ...list.map((lamp) =>
       el('span', {
         class: 'lamp' + (lamp.lit ? (lamp.alarm ? ' lit alarm' : ' lit') : ''),
         'data-lamp': lamp.name,
         'data-lit': lamp.lit ? '1' : '0',
-      }, lamp.name)))));
+      }, Lang.t('lamp.' + lamp.name))))));
 }
+
+let malfunctionNames = [];
 
 function buildMalfunctions(names) {
   const box = $('malfunctions');
   if (box.children.length) return;
+  malfunctionNames = names;
   for (const name of names) {
     const delayed = (word) => {
-      const after = typedSeconds('delay', 'The delay', 1e8);
+      const after = typedSeconds('delay', Lang.t('what.delay'), 1e8);
       if (after === null) return;
       send(`malfunction ${name} ${word}` + (after > 0 ? ` after ${seconds(after)}` : ''));
     };
     box.append(el('div', { class: 'malfunction', 'data-name': name },
-      el('span', {}, name.replaceAll('_', ' ')),
-      el('button', { class: 'on', onclick: () => delayed('on') }, 'on'),
-      el('button', { class: 'off', onclick: () => delayed('off') }, 'off')));
+      el('span', { translate: 'no' }, name.replaceAll('_', ' ')),
+      el('button', { class: 'on', onclick: () => delayed('on') }, Lang.t('malfunctions.on')),
+      el('button', { class: 'off', onclick: () => delayed('off') }, Lang.t('malfunctions.off'))));
   }
 }
 
@@ -204,8 +208,9 @@ function markMalfunctions(on) {
 // withdraw it (with the others of its malfunction).
 function showPending(pending) {
   $('pending').replaceChildren(...pending.map((p) => el('li', { 'data-name': p.name },
-    `${p.name.replaceAll('_', ' ')} ${p.on ? 'on' : 'off'} at ${Figures.sessionTime(now + p.inMs)}`,
-    el('button', { class: 'small', onclick: () => send(`malfunction ${p.name} cancel`) }, 'cancel'))));
+    el('span', { translate: 'no' }, p.name.replaceAll('_', ' ')), ' ',
+    Lang.t(p.on ? 'pending.on' : 'pending.off', Figures.sessionTime(now + p.inMs)),
+    el('button', { class: 'small', onclick: () => send(`malfunction ${p.name} cancel`) }, Lang.t('pending.cancel')))));
   $('pending-box').hidden = pending.length === 0;
 }
 
@@ -230,21 +235,22 @@ function drawTimeline() {
         if (box.checked) kindsShown.add(kind); else kindsShown.delete(kind);
         drawTimeline();
       });
-      filters.append(el('label', { class: 'kind-' + kind }, box, kind));
+      filters.append(el('label', { class: 'kind-' + kind }, box, el('span', { 'data-t': 'timeline.kind.' + kind }, Lang.t('timeline.kind.' + kind))));
     }
   }
   const list = $('events');
   const rows = timeline.filter(([, kind]) => kindsShown.has(kind)).slice(-500).reverse();
   list.replaceChildren(...rows.map(([ms, kind, text]) => el('li', {
     class: 'kind-' + kind,
-    title: 'go back to ' + Figures.sessionTime(ms),
+    title: Lang.t('timeline.goBackTo', Figures.sessionTime(ms)),
     onclick: () => backtrack(ms, text),
-  }, el('time', {}, Figures.sessionTime(ms)), el('span', { class: 'kind' }, kind), el('span', {}, text))));
+  }, el('time', {}, Figures.sessionTime(ms)), el('span', { class: 'kind' }, Lang.t('timeline.kind.' + kind)),
+  // The station's own words: the panel's captions, its messages, the trainer's lines.
+  el('span', { translate: 'no' }, text))));
 }
 
 function backtrack(ms, text) {
-  if (!confirm(`Take the session back to ${Figures.sessionTime(ms)} (${text})?\n` +
-      'Everything after that moment is set aside as a branch.')) return;
+  if (!confirm(Lang.t('timeline.confirm', Figures.sessionTime(ms), text))) return;
   send(`backtrack ${seconds(ms)}`);
 }
 
@@ -252,10 +258,10 @@ function showSnapshots(answer) {
   const names = answer.replace(/^ok ?/, '').split('; ')
     .filter((w) => w.startsWith('snapshot ')).map((w) => w.slice(9));
   $('snapshots').replaceChildren(...(names.length ? names.map((name) =>
-    el('li', {}, el('span', {}, name), el('button', {
+    el('li', {}, el('span', { translate: 'no' }, name), el('button', {
       class: 'small',
-      onclick: () => { if (confirm(`Load the snapshot ${name}? The station restarts in its state.`)) send(`snapshot load ${name}`); },
-    }, 'Load'))) : [el('li', { class: 'empty' }, 'no snapshots yet')]));
+      onclick: () => { if (confirm(Lang.t('snapshots.confirm', name))) send(`snapshot load ${name}`); },
+    }, Lang.t('snapshots.load')))) : [el('li', { class: 'empty' }, Lang.t('snapshots.none'))]));
 }
 
 // --- any tag of the historian ---------------------------------------------------------------
@@ -265,7 +271,7 @@ async function fetchText(url) {
     credentials: 'omit', cache: 'no-store', headers: { Authorization: 'Bearer ' + token },
   });
   const body = await response.text();
-  if (!response.ok) throw new Error(body.trim() || `the station answered ${response.status}`);
+  if (!response.ok) throw new Error(body.trim() || Lang.t('message.answered', response.status));
   return body;
 }
 
@@ -275,6 +281,8 @@ async function drawTag() {
     const select = $('trend-tag');
     if (!select.options.length) {
       const tags = JSON.parse(await fetchText('trends/tags')).tags;
+      // The historian's names, the same in every language.
+      select.setAttribute('translate', 'no');
       select.replaceChildren(...tags.map((t) => new Option(t, t)));
     }
     if (!select.value) return;
@@ -306,24 +314,32 @@ window.addEventListener('DOMContentLoaded', () => {
   $('run').onclick = () => send('run');
   $('set-speed').onclick = () => send(`speed ${$('speed').value}`);
   $('do-jump').onclick = () => {
-    const ms = typedSeconds('jump', 'Jump', longestStepSeconds);
+    const ms = typedSeconds('jump', Lang.t('what.jump'), longestStepSeconds);
     if (ms !== null) send(`jump ${seconds(ms)}`);
   };
   $('clear-malfunctions').onclick = () => send('malfunction clear');
   $('snapshot-save').onclick = () => {
     const name = $('snapshot-name').value.trim();
-    if (!/^[\w.-]+$/.test(name)) { showMessage('A snapshot\'s name is letters, digits, "-", "_" or "."'); return; }
+    if (!/^[\w.-]+$/.test(name)) { showMessage(Lang.t('snapshots.badName')); return; }
     send(`snapshot save ${name}`);
   };
   $('back').onclick = () => {
-    const back = typedSeconds('back-seconds', 'Go back', 1e8);
+    const back = typedSeconds('back-seconds', Lang.t('what.back'), 1e8);
     if (back === null) return;
-    backtrack(Math.max(0, now - back), `${seconds(back)} s ago`);
+    backtrack(Math.max(0, now - back), Lang.t('timeline.ago', seconds(back)));
   };
   $('snapshot-refresh').onclick = () => send('snapshot list');
   $('zoom-out').onclick = () => { Charts.zoom(null); Charts.draw(trends); drawTag(); };
   Charts.attach($('charts'), () => { Charts.draw(trends); drawTag(); });
   $('trend-tag').onchange = drawTag;
+  // A language chosen: what the scripts drew is drawn again in it.
+  document.addEventListener('console-lang', () => {
+    setLink(socket && socket.readyState === WebSocket.OPEN);
+    $('malfunctions').replaceChildren();
+    buildMalfunctions(malfunctionNames);
+    drawTimeline();
+    if ($('trends').classList.contains('active')) { Charts.draw(trends); drawTag(); }
+  });
   const first = location.hash.slice(1);
   if (first) tab(first);
   connect();

@@ -6,10 +6,13 @@
   const $ = (id) => document.getElementById(id);
   const secs = (ms) => (ms / 1000).toFixed(1);
 
-  function cell(text, cls) {
+  // A cell; `asIs` for the station's own words (recipes, faults, its messages), shown in
+  // every language as the panel shows them.
+  function cell(text, cls, asIs) {
     const td = document.createElement('td');
     td.textContent = text;
     if (cls) td.className = cls;
+    if (asIs) td.setAttribute('translate', 'no');
     return td;
   }
 
@@ -36,8 +39,8 @@
     const response = await fetch(url, {
       credentials: 'omit', cache: 'no-store', headers: { Authorization: 'Bearer ' + window.Console.token },
     });
-    const body = await response.json().catch(() => ({ error: `the station answered ${response.status}` }));
-    if (!response.ok) throw new Error(body.error || `the station answered ${response.status}`);
+    const body = await response.json().catch(() => ({ error: Lang.t('message.answered', response.status) }));
+    if (!response.ok) throw new Error(body.error || Lang.t('message.answered', response.status));
     return body;
   }
 
@@ -45,7 +48,7 @@
     const list = await load('records/sessions');
     for (const select of [$('batches-session'), $('events-session'), $('review-session')]) {
       const chosen = select.value;
-      select.replaceChildren(...list.map((s) => new Option(`${s.id} — ${s.batches} batches, ${s.events} events`, s.id)));
+      select.replaceChildren(...list.map((s) => new Option(Lang.t('records.sessionOption', s.id, s.batches, s.events), s.id)));
       if (list.some((s) => s.id === chosen)) select.value = chosen;
       else if (list.length) select.value = list[list.length - 1].id;
     }
@@ -65,15 +68,16 @@
     const { rows, fields } = await load('records/batches?' + q);
     // The fields the station lists, but for the bins that no batch here used.
     const columns = fields.filter((f) => rows.some((b) => b[f.key] !== null));
-    if ($('batches-abandoned').checked) columns.push({ key: 'branch', label: 'branch', form: 'count' });
+    if ($('batches-abandoned').checked) columns.push({ key: 'branch', form: 'count' });
+    // The station's labels are English; the page's dictionary has each field's own.
     $('batches-head').replaceChildren(...columns.map((f) => {
       const th = document.createElement('th');
-      th.textContent = f.label;
+      th.textContent = Lang.t('field.' + f.key);
       return th;
     }));
     $('batches-body').replaceChildren(...rows.map((b) => {
       const tr = document.createElement('tr');
-      tr.append(...columns.map((f) => cell(batchValue(f.form, b[f.key]), f.key === 'faults' && b.faults ? 'bad' : '')));
+      tr.append(...columns.map((f) => cell(batchValue(f.form, b[f.key]), f.key === 'faults' && b.faults ? 'bad' : '', f.form === 'text')));
       return tr;
     }));
     $('batches-empty').hidden = rows.length > 0;
@@ -86,11 +90,11 @@
     $('events-branch').hidden = !$('events-abandoned').checked;
     const select = $('events-kind');
     if (select.options.length <= 1)
-      for (const k of kinds) select.append(new Option(k.replaceAll('_', ' '), k));
+      for (const k of kinds) select.append(new Option(Lang.t('kind.' + k), k));
     $('events-body').replaceChildren(...rows.map((e) => {
       const tr = document.createElement('tr');
       tr.className = 'event-' + e.kind;
-      tr.append(cell(Figures.sessionTime(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(e.kind.replaceAll('_', ' ')), cell(e.text));
+      tr.append(cell(Figures.sessionTime(e.plantMs)), cell(e.wall.replace('T', ' ').replace('Z', '')), cell(Lang.t('kind.' + e.kind)), cell(e.text, '', true));
       if (e.branch !== undefined) tr.append(cell(e.branch));
       return tr;
     }));
@@ -101,7 +105,7 @@
   // a change, so it is posted, and only when asked for, never on a timer.
   function review(target = 'review-frame') {
     const form = $('review-form');
-    form.action = withToken('records/review', { session: $('review-session').value });
+    form.action = withToken('records/review', { session: $('review-session').value, lang: Lang.current });
     form.target = target;
     form.submit();
   }
@@ -113,7 +117,7 @@
       if (which === 'events') await events();
       if (which === 'review') review();
     } catch (error) {
-      window.Console.showMessage('The records cannot be read: ' + error.message);
+      window.Console.showMessage(Lang.t('records.unreadable', error.message));
     }
   }
 
@@ -121,6 +125,11 @@
   document.addEventListener('console-tab', (event) => {
     shown = { records: 'batches', journal: 'events', review: 'review' }[event.detail] || null;
     if (shown) refresh(shown);
+  });
+  document.addEventListener('console-lang', () => {
+    const kinds = $('events-kind');
+    while (kinds.options.length > 1) kinds.lastChild.remove();
+    refresh(shown);
   });
   setInterval(() => { if (shown === 'batches' || shown === 'events') refresh(shown); }, 5000);
   window.addEventListener('DOMContentLoaded', () => {

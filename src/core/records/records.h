@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "lang/language.h"
+
 namespace vantor {
 
 // What Journal.db keeps: one row per batch made and one per event of the station, each
@@ -19,25 +21,26 @@ constexpr const char *fileName = "Journal.db";
 
 // The kinds of the event journal, as stored in its `kind` column.
 namespace eventKind {
-constexpr const char *runStarted = "run_started";
-constexpr const char *paused = "paused";
-constexpr const char *continued = "continued";
-constexpr const char *runEnded = "run_ended";
-constexpr const char *faultStop = "fault_stop";
-constexpr const char *malfunctionOn = "malfunction_on";
-constexpr const char *malfunctionOff = "malfunction_off";
-constexpr const char *binEmpty = "bin_empty";
-constexpr const char *packerFull = "packer_full";
-constexpr const char *recipeStored = "recipe_stored";
-constexpr const char *recipeDeleted = "recipe_deleted";
-constexpr const char *passwordChanged = "password_changed";
-constexpr const char *settingsNotWritable = "settings_not_writable";
-constexpr const char *trainer = "trainer"; // a trainer's action, worded by event_words.h
+constexpr const char *runStarted = VANTOR_TR("EventKind", "run_started");
+constexpr const char *paused = VANTOR_TR("EventKind", "paused");
+constexpr const char *continued = VANTOR_TR("EventKind", "continued");
+constexpr const char *runEnded = VANTOR_TR("EventKind", "run_ended");
+constexpr const char *faultStop = VANTOR_TR("EventKind", "fault_stop");
+constexpr const char *malfunctionOn = VANTOR_TR("EventKind", "malfunction_on");
+constexpr const char *malfunctionOff = VANTOR_TR("EventKind", "malfunction_off");
+constexpr const char *binEmpty = VANTOR_TR("EventKind", "bin_empty");
+constexpr const char *packerFull = VANTOR_TR("EventKind", "packer_full");
+constexpr const char *recipeStored = VANTOR_TR("EventKind", "recipe_stored");
+constexpr const char *recipeDeleted = VANTOR_TR("EventKind", "recipe_deleted");
+constexpr const char *passwordChanged = VANTOR_TR("EventKind", "password_changed");
+constexpr const char *settingsNotWritable = VANTOR_TR("EventKind", "settings_not_writable");
+constexpr const char *trainer
+    = VANTOR_TR("EventKind", "trainer"); // a trainer's action, worded by event_words.h
 // A trainer's action on the session itself (speed, going back, a snapshot loaded), worded
 // the same way. The session's journal holds no input for it, so it is no record of the way
 // the plant went (whose records are what a replay of that journal makes): the timeline shows
 // it, Journal.db does not keep it.
-constexpr const char *session = "session";
+constexpr const char *session = VANTOR_TR("EventKind", "session");
 } // namespace eventKind
 
 // Every kind above, in that order.

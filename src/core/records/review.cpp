@@ -4,6 +4,7 @@
 #include "../session/journal.h"
 #include "exercise_judge.h"
 #include "expected_response.h"
+#include "lang/language.h"
 #include "skipped_time.h"
 
 #include <algorithm>
@@ -20,9 +21,10 @@ std::string shortNumber(double value)
     return text.str();
 }
 
-std::string at(std::int64_t ms)
+std::string at(std::int64_t ms, Language lang)
 {
-    return "at " + scriptSeconds(ms) + " s";
+    return withArgs(translated(lang, "Review", VANTOR_TR("Review", "at %1 s")),
+                    {scriptSeconds(ms)});
 }
 
 // Hands out the panel inputs as answers, each once: events asked in time order each take
@@ -121,12 +123,13 @@ std::vector<Review::Pause> pauses(const std::vector<EventRecord> &events, std::i
     return list;
 }
 
-void judgeLimit(const std::vector<Trend> &trends, Review::Breach &b)
+void judgeLimit(const std::vector<Trend> &trends, Language lang, Review::Breach &b)
 {
     const auto trend = std::find_if(trends.begin(), trends.end(),
                                     [&](const Trend &t) { return t.name == b.rule.name; });
     if (trend == trends.end()) {
-        b.details.push_back("no samples of " + b.rule.name);
+        b.details.push_back(withArgs(
+            translated(lang, "Review", VANTOR_TR("Review", "no samples of %1")), {b.rule.name}));
         return;
     }
     bool outside = false;
@@ -134,28 +137,32 @@ void judgeLimit(const std::vector<Trend> &trends, Review::Breach &b)
         const bool out = value < b.rule.low || value > b.rule.high;
         if (out && !outside) {
             ++b.count;
-            b.details.push_back(at(ms) + ": " + b.rule.name + " = " + shortNumber(value));
+            b.details.push_back(at(ms, lang) + ": " + b.rule.name + " = " + shortNumber(value));
         }
         outside = out;
     }
 }
 
 std::string deadlineDetail(std::int64_t ms, const std::string &what,
-                           const std::optional<std::int64_t> &afterMs)
+                           const std::optional<std::int64_t> &afterMs, Language lang)
 {
-    return at(ms) + ": " + what + ", "
-        + (afterMs ? "answered after " + scriptSeconds(*afterMs) + " s" : "never answered");
+    return at(ms, lang) + ": " + what + ", "
+        + (afterMs
+               ? withArgs(translated(lang, "Review", VANTOR_TR("Review", "answered after %1 s")),
+                          {scriptSeconds(*afterMs)})
+               : translated(lang, "Review", VANTOR_TR("Review", "never answered")));
 }
 
 void judgeDeadline(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
-                   const Review &review, const SkippedTime &skipped, Review::Breach &b)
+                   const Review &review, const SkippedTime &skipped, Language lang,
+                   Review::Breach &b)
 {
     const auto limit = static_cast<std::int64_t>(b.rule.seconds * 1000);
     const auto judge = [&](std::int64_t ms, const std::string &what,
                            const std::optional<std::int64_t> &afterMs) {
         if (!afterMs || *afterMs > limit) {
             ++b.count;
-            b.details.push_back(deadlineDetail(ms, what, afterMs));
+            b.details.push_back(deadlineDetail(ms, what, afterMs, lang));
         }
     };
     // Malfunctions by what each asks for: one that needs no response is never late.
@@ -195,7 +202,8 @@ bool panelInput(const std::string &line)
 
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
-                     const ReviewRules &rules, std::int64_t endMs, const ExerciseJudging *exercise)
+                     const ReviewRules &rules, std::int64_t endMs, Language lang,
+                     const ExerciseJudging *exercise)
 {
     const SkippedTime skipped(inputs);
     Review review;
@@ -207,17 +215,20 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
         Review::Breach b{rule, 0, 0, {}};
         switch (rule.type) {
         case ReviewRule::Type::limit:
-            judgeLimit(trends, b);
+            judgeLimit(trends, lang, b);
             break;
         case ReviewRule::Type::deadline:
-            judgeDeadline(inputs, events, review, skipped, b);
+            judgeDeadline(inputs, events, review, skipped, lang, b);
             break;
         case ReviewRule::Type::pause:
             for (const Review::Pause &p : review.pauses) {
                 const std::int64_t ms = skipped.traineeMs(p.startMs, p.startMs + p.lengthMs);
                 if (static_cast<double>(ms) > rule.seconds * 1000) {
                     ++b.count;
-                    b.details.push_back(at(p.startMs) + ": " + scriptSeconds(ms) + " s");
+                    b.details.push_back(
+                        at(p.startMs, lang) + ": "
+                        + withArgs(translated(lang, "Review", VANTOR_TR("Review", "%1 s")),
+                                   {scriptSeconds(ms)}));
                 }
             }
             break;
@@ -229,9 +240,11 @@ Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<Eve
                     && static_cast<double>(ms)
                         > static_cast<double>(batch.idealMs) * (1 + rule.percent / 100)) {
                     ++b.count;
-                    b.details.push_back("run " + std::to_string(batch.run) + " batch "
-                                        + std::to_string(batch.batch) + ": " + scriptSeconds(ms)
-                                        + " s against " + scriptSeconds(batch.idealMs) + " s");
+                    b.details.push_back(withArgs(
+                        translated(lang, "Review",
+                                   VANTOR_TR("Review", "run %1 batch %2: %3 s against %4 s")),
+                        {std::to_string(batch.run), std::to_string(batch.batch), scriptSeconds(ms),
+                         scriptSeconds(batch.idealMs)}));
                 }
             }
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exercise_review.h"
+#include "lang/language.h"
 #include "records.h"
 #include "review_rules.h"
 
@@ -67,12 +68,12 @@ struct Review
 };
 
 // Reviews a session from its journal of inputs, its records and its sampled values,
-// up to `endMs` of session time. Times against the trainee leave out what a jump skipped.
-// With an exercise, its responses, forbidden actions, limits and hints are judged too, and
-// the score is held against its pass mark.
+// up to `endMs` of session time, its details in `lang`. Times against the trainee leave out what a
+// jump skipped. With an exercise, its responses, forbidden actions, limits and hints are judged
+// too, and the score is held against its pass mark.
 Review reviewSession(const std::vector<InputLine> &inputs, const std::vector<EventRecord> &events,
                      const std::vector<BatchRecord> &batches, const std::vector<Trend> &trends,
-                     const ReviewRules &rules, std::int64_t endMs,
+                     const ReviewRules &rules, std::int64_t endMs, Language lang,
                      const ExerciseJudging *exercise = nullptr);
 
 // A touch, a rocker's click, a row of a grid or a key of a password: what the operator does
