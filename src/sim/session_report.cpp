@@ -345,8 +345,8 @@ std::string reportSession(const std::string &sessionDir, const std::string &rule
 }
 
 std::string reportSession(const std::string &sessionDir, const std::string &journalText,
-                          const std::string &rulesText, const std::string &rulesName,
-                          Language lang, std::ostream &html)
+                          const std::string &rulesText, const std::string &rulesName, Language lang,
+                          std::ostream &html)
 {
     return writeReport(sessionDir, &journalText, rulesText, rulesName, lang, html);
 }

@@ -33,7 +33,7 @@ std::string reportSession(const std::string &sessionDir, const std::string &rule
 // The same for a session whose journal, as it was when the report was asked for, is
 // `journalText` (see replaySession).
 std::string reportSession(const std::string &sessionDir, const std::string &journalText,
-                          const std::string &rulesText, const std::string &rulesName,
-                          Language lang, std::ostream &html);
+                          const std::string &rulesText, const std::string &rulesName, Language lang,
+                          std::ostream &html);
 
 } // namespace vantor

@@ -177,7 +177,8 @@ Judged judge(const std::string &lines,
     }
     j.log.endMs = 600000;
     const ExerciseJudging judging{j.exercise, j.log};
-    j.review = reviewSession(inputs, {}, {}, {}, ReviewRules{}, j.log.endMs, Language::en, &judging);
+    j.review
+        = reviewSession(inputs, {}, {}, {}, ReviewRules{}, j.log.endMs, Language::en, &judging);
     return j;
 }
 
