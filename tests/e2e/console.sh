@@ -37,13 +37,6 @@ browser_pid=""
 other_pid=""
 trap '[ -z "$other_pid" ] || kill "$other_pid"; end_browser_and_work "$browser_pid"' EXIT
 
-fail() {
-    echo "$1"
-    echo "--- the station's log:"
-    cat "$dir.log" || true
-    exit 1
-}
-
 sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
 station_options=(--speed 10 --console 127.0.0.1:0)
 run_station
@@ -57,8 +50,7 @@ awaited() {
     done
 }
 
-url=$(awaited 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log") ||
-    fail "the station printed no console address"
+console_url
 port=${url#http://127.0.0.1:}
 port=${port%%/*}
 token=${url##*token=}

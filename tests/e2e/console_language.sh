@@ -23,21 +23,10 @@ dir=$work/station
 browser_pid=""
 trap 'end_browser_and_work "$browser_pid"' EXIT
 
-fail() {
-    echo "$1"
-    echo "--- the station's log:"
-    cat "$dir.log" || true
-    exit 1
-}
-
 sqlite3 "$dir/Recepts.edb" <"$scenarios/recipes.sql"
 station_options=(--speed 10 --console 127.0.0.1:0)
 run_station
-deadline=$((SECONDS + 30))
-until url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
-    sleep 0.1
-done
+console_url
 attach() {
     local answers
     answers=$(printf '%s\n' "$@" | "$sim" --attach "$dir" 2>&1) || fail "--attach failed: $answers"

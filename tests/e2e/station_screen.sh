@@ -73,6 +73,25 @@ start_browser() {
     devtools_port=${devtools_port##*:}
 }
 
+# fail MESSAGE: the test fails, with the station's log and the browser's steps when kept. A
+# test with its own way of failing defines fail after sourcing this.
+fail() {
+    echo "$1"
+    echo "--- the station's log:"
+    cat "$dir.log" || true
+    [ ! -f "$work/driver.log" ] || { echo "--- the browser's steps:" && cat "$work/driver.log"; }
+    exit 1
+}
+
+# console_url: the console's address with its token, as the station printed it; fails after 30 s.
+console_url() {
+    local deadline=$((SECONDS + 30))
+    until url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
+        sleep 0.1
+    done
+}
+
 close_session() {
     [ -n "$station_pid" ] && kill "$station_pid" 2>/dev/null || true
     [ -n "$private_screen_pid" ] && kill "$private_screen_pid" 2>/dev/null || true

@@ -19,24 +19,12 @@ dir=$work/station
 browser_pid=""
 trap 'end_browser_and_work "$browser_pid"' EXIT
 
-fail() {
-    echo "$1"
-    echo "--- the station's log:"
-    cat "$dir.log" || true
-    [ ! -f "$work/driver.log" ] || { echo "--- the browser's steps:" && cat "$work/driver.log"; }
-    exit 1
-}
-
 write_concrete_recipe "$dir/Recepts.edb"
 # Read, and an error box says so: the station writes its settings in Windows-1251.
 printf '[ВЕСЫ]\nPassW=593\n' >"$dir/Vantor.ini"
 station_options=(--console 127.0.0.1:0)
 run_station
-deadline=$((SECONDS + 30))
-until url=$(grep -o -m1 'http://127\.0\.0\.1:[0-9]*/?token=[0-9a-f]*' "$dir.log"); do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the station printed no console address"
-    sleep 0.1
-done
+console_url
 start_browser || fail "no browser"
 
 # steps FILE-OF-STEPS: the steps run by the driver against the open page.
