@@ -4,6 +4,7 @@
 #include "records/journal_db_reader.h"
 #include "script_runner.h"
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -72,6 +73,12 @@ int runExercise(const LoadedExercise &loaded, const ExerciseRecords &records, Sc
     const std::string result = exerciseResultText(review, records.trainee);
     out << result;
     std::ofstream kept("exercise.result", std::ios::binary);
+    // The trainee's name and inputs are the owner's alone, as the session's records are;
+    // made so before anything is written in it.
+    std::error_code ec;
+    std::filesystem::permissions(
+        "exercise.result", std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, ec);
     kept << result;
     if (!kept)
         out << "error: the result cannot be kept in exercise.result\n";

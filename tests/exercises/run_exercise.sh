@@ -34,4 +34,8 @@ if ! cmp -s "$dir/work/exercise.result" <(sed -n '/^result: /,$p' "$dir/out"); t
     echo "exercise.result is not the result printed"
     failed=1
 fi
+if [ "$(stat -c %a "$dir/work/exercise.result")" != 600 ]; then
+    echo "exercise.result can be read by others than its owner"
+    failed=1
+fi
 exit $failed
